@@ -1,0 +1,56 @@
+#include "modes.h"
+
+#include "short_text.h"
+
+namespace {
+
+int Index(int mode) { return (mode >= 1 && mode <= 3) ? mode - 1 : 0; }
+
+}  // namespace
+
+std::string FilterTable(int mode) {
+    static const char* const kFilters[3] = {
+        "textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0",
+        "zálohy oddílů a funkcí (*.zel)\0*.zel\0",
+        "celkové zálohy ZELa (*.ze0)\0*.ze0\0",
+    };
+    static const size_t kSizes[3] = {
+        sizeof "textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0",
+        sizeof "zálohy oddílů a funkcí (*.zel)\0*.zel\0",
+        sizeof "celkové zálohy ZELa (*.ze0)\0*.ze0\0",
+    };
+    // The literal's own NUL is the list's second terminator.
+    return Ansi(std::string_view(kFilters[Index(mode)], kSizes[Index(mode)]));
+}
+
+std::string ExtensionTable(int mode) {
+    static const char* const kExtensions[3] = {"txt", "zel", "ze0"};
+    return kExtensions[Index(mode)];
+}
+
+std::string InstructionText(Program program, int mode) {
+    // In the two texts of the text mode the blank before "periferie" is a non-breaking space.
+    static const char* const kZelpull[3] = {
+        "Na ZELu zvolte V:Vstupní a výstupní funkce, Ř:Uložení oddílu do\u00A0periferie, vyberte "
+        "oddíl a pokračujte stiskem klávesy Enter.",
+        "Na ZELu zvolte V:Vstupní a výstupní funkce, *:Zálohování jednotlivých oddílů, vyberte "
+        "oddíl a pokračujte stiskem klávesy Enter.",
+        "Na ZELu zvolte V:Vstupní a výstupní funkce, É:Zálohování všech oddílů a pokračujte "
+        "stiskem klávesy Enter.",
+    };
+    static const char* const kZelpush[3] = {
+        "Na ZELu zvolte V:Vstupní a výstupní funkce, R:Načtení souboru z\u00A0periferie, vyberte "
+        "oblast paměti a pokračujte stiskem klávesy Enter.",
+        "Na ZELu zvolte V:Vstupní a výstupní funkce, +:Doplnění funkcí uživatelské nabídky, "
+        "vyberte oblast paměti a pokračujte stiskem klávesy Enter.",
+        "Na ZELu zvolte V:Vstupní a výstupní funkce, Ě:Nastavení všech pamětí podle záložní "
+        "kopie, připravte ZELa na přenos a pokračujte stiskem klávesy Enter.",
+    };
+    return Ansi(program == Program::Zelpush ? kZelpush[Index(mode)] : kZelpull[Index(mode)]);
+}
+
+void ShowInstructionBox(Program program, int mode) {
+    if (ShowBox(InstructionText(program, mode), kStyleInstruction) == IDCANCEL) {
+        EndRun();
+    }
+}

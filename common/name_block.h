@@ -1,0 +1,20 @@
+// The name block: the 128-byte block that carries a text's or a section's name at the end of
+// a transfer. Name field at 0..31 (OEM code page, filled with spaces), marker 01 02 03 at 32..34,
+// spaces after it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+constexpr size_t kBlockSize = 128;
+constexpr size_t kNameFieldSize = 32;
+
+using Block = std::array<uint8_t, kBlockSize>;
+
+// From a name of at most 32 characters in the ANSI code page; a longer name is cut.
+Block BuildNameBlock(const std::string& ansiName);
+
+// The name in the ANSI code page with trailing spaces removed, or nothing without the marker.
+std::optional<std::string> ReadNameBlock(const uint8_t* block);

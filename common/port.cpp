@@ -1,0 +1,44 @@
+#include "port.h"
+
+#include "frame.h"
+#include "settings.h"
+#include "short_text.h"
+
+std::string PortName() {
+    return "COM" + std::string(1, static_cast<char>((ReadSetting("Port", 1) + 48) & 0xFF));
+}
+
+HANDLE OpenPort(const std::string& portName, PortProfile profile) {
+    HANDLE port = CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        Fatal(JoinText({Ansi("CHYBA! Nelze otevřít sériový port "), portName, "!"}));
+    }
+    DCB dcb;
+    COMMTIMEOUTS timeouts;
+    if (!GetCommState(port, &dcb) || !GetCommTimeouts(port, &timeouts)) {
+        Fatal(JoinText({Ansi("CHYBA! Nelze číst sériový port "), portName, "!"}));
+    }
+    dcb.BaudRate = 19200u * static_cast<uint32_t>(ReadSetting("Bios", 2) + 1);
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    if (profile == PortProfile::Send) {
+        timeouts.ReadIntervalTimeout = static_cast<DWORD>(ReadSetting("ReadIntervalTimeout", 100));
+        timeouts.ReadTotalTimeoutMultiplier =
+            static_cast<DWORD>(ReadSetting("ReadTotalTimeoutMultiplier", 2));
+        timeouts.ReadTotalTimeoutConstant =
+            static_cast<DWORD>(ReadSetting("ReadTotalTimeoutConstant_Out", 10000));
+    } else {
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+        timeouts.ReadTotalTimeoutConstant =
+            static_cast<DWORD>(ReadSetting("ReadTotalTimeoutConstant_In", 1000));
+    }
+    if (!SetCommState(port, &dcb) || !SetCommTimeouts(port, &timeouts)) {
+        Fatal(JoinText({Ansi("CHYBA! Nelze nastavit sériový port "), portName, "!"}));
+    }
+    return port;
+}
+
+void ClosePort(HANDLE port) { CloseHandle(port); }

@@ -1,0 +1,16 @@
+// The serial port to the device: its name, opening and set-up, closing.
+#pragma once
+
+#include <string>
+
+#include "win32.h"
+
+// Zelpull waits for frames (receive profile); Zelpush for short requests (send profile).
+enum class PortProfile { Receive, Send };
+
+// "COM" and the character whose code is `Port` + 48.
+std::string PortName();
+
+// The port opened and set up for the profile; a port that cannot be used ends the run.
+HANDLE OpenPort(const std::string& portName, PortProfile profile);
+void ClosePort(HANDLE port);

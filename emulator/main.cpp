@@ -1,0 +1,117 @@
+// zelsim: the device on the other end of a pseudo-terminal, for trying and testing the
+// programs without a device. It prints the line's path, plays one session and reports it.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "session.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: zelsim [options] send FILE...\n"
+    "\n"
+    "Plays the device on a new pseudo-terminal. The first line printed is the path of the\n"
+    "line; give it to the programs as their port, for example ZEL_COM1=<path>.\n"
+    "\n"
+    "  send FILE...      the device sends the files, one after another, as Zelpull\n"
+    "                    asks for them (four part files make a complete backup)\n"
+    "\n"
+    "options:\n"
+    "  --link PATH       also make PATH a symbolic link to the line\n"
+    "  --name NAME       the name in each end frame (default: the file's name without\n"
+    "                    its extension)\n"
+    "  --no-name         end frames without a name block\n"
+    "  --fault SPEC      inject a fault, KIND:BLOCK[:TIMES][=VALUE] (BLOCK counts the\n"
+    "                    frames of the whole session from 0; TIMES a number or all):\n"
+    "                    partial, oversize, silence, late (=ms), pieces (=ms)\n"
+    "  --pace            send at the speed the program set on the line\n"
+    "  --wait SECONDS    how long to wait for the program (default 60)\n"
+    "  --quiet           no progress on standard error\n"
+    "\n"
+    "At the end a JSON line on standard output reports the session.\n";
+
+[[noreturn]] void Usage(const char* problem) {
+    if (problem != nullptr) {
+        std::fprintf(stderr, "zelsim: %s\n\n", problem);
+    }
+    std::fputs(kUsage, stderr);
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SessionOptions options;
+    std::string linkPath;
+    std::string action;
+    bool pace = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage(("missing value after " + arg).c_str());
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            Usage(nullptr);
+        } else if (arg == "--link") {
+            linkPath = value();
+        } else if (arg == "--name") {
+            options.name = value();
+        } else if (arg == "--no-name") {
+            options.name = "";
+        } else if (arg == "--fault") {
+            Fault fault;
+            std::string reason;
+            if (!ParseFault(value(), fault, reason)) {
+                Usage(reason.c_str());
+            }
+            options.faults.push_back(fault);
+        } else if (arg == "--pace") {
+            pace = true;
+        } else if (arg == "--wait") {
+            options.waitMs = std::atoi(value().c_str()) * 1000;
+        } else if (arg == "--quiet") {
+            options.verbose = false;
+        } else if (action.empty() && arg == "send") {
+            action = arg;
+        } else if (!action.empty() && arg[0] != '-') {
+            options.files.push_back(arg);
+        } else {
+            Usage(("unknown argument " + arg).c_str());
+        }
+    }
+    if (action.empty() || options.files.empty()) {
+        Usage("say what the device does, and with which files");
+    }
+
+    PtyLine line;
+    line.pace = pace;
+    if (!OpenPtyLine(line, linkPath)) {
+        std::fprintf(stderr, "zelsim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", line.slavePath.c_str());
+    std::fflush(stdout);
+    if (options.verbose) {
+        std::fprintf(stderr, "zelsim: device on %s%s%s, waiting for the program\n",
+                     line.slavePath.c_str(), linkPath.empty() ? "" : " and ",
+                     linkPath.c_str());
+    }
+    SessionReport report = PlaySending(line, options);
+    ClosePtyLine(line, linkPath);
+    std::printf(
+        "{\"end\":\"%s\",\"files\":%u,\"requests\":%u,\"blocks\":%u,\"acknowledges\":%u,"
+        "\"repeats\":%u,\"baud\":%u}\n",
+        report.end.c_str(), report.files, report.requests, report.blocks, report.acknowledges,
+        report.repeats, line.baudRate);
+    if (options.verbose) {
+        std::fprintf(stderr, "zelsim: %s; %u file(s) whole, %u requests, %u repeats\n",
+                     report.end.c_str(), report.files, report.requests, report.repeats);
+    }
+    return report.end == "done" ? 0 : 3;
+}

@@ -1,0 +1,32 @@
+// One session of the emulated device with a program on the other end of the line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "faults.h"
+#include "pty_line.h"
+
+struct SessionOptions {
+    std::vector<std::string> files;
+    std::vector<Fault> faults;
+    // The name in the end frames when sending: nothing = each file's own name without its
+    // extension; an empty text = no name block at all.
+    std::optional<std::string> name;
+    int waitMs = 60000;  // how long the device waits for the program before it gives up
+    bool verbose = true;
+};
+
+struct SessionReport {
+    uint32_t requests = 0;
+    uint32_t acknowledges = 0;
+    uint32_t repeats = 0;
+    uint32_t blocks = 0;
+    uint32_t files = 0;  // files gone over whole
+    std::string end;     // "done", "hung up", "timed out", "failed"
+};
+
+// The device sends the files to the program (Zelpull's side of the line).
+SessionReport PlaySending(PtyLine& line, SessionOptions& options);

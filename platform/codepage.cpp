@@ -1,0 +1,132 @@
+// OEM (CP852) and ANSI (Windows-1250) conversions, and UTF-8 at the system boundary.
+#include <array>
+
+#include "codepage_tables.h"
+#include "text_boundary.h"
+#include "win32.h"
+
+namespace {
+
+using ByteTable = std::array<char, 256>;
+
+// The byte of `to` that stands for the same character as byte b of `from`, "?" when none.
+ByteTable MakeByteTable(const uint16_t* from, const uint16_t* to) {
+    ByteTable table{};
+    for (int b = 0; b < 256; ++b) {
+        table[b] = '?';
+        if (b < 0x80) {
+            table[b] = static_cast<char>(b);
+            continue;
+        }
+        for (int c = 0x80; c < 256 && from[b] != 0; ++c) {
+            if (to[c] == from[b]) {
+                table[b] = static_cast<char>(c);
+                break;
+            }
+        }
+    }
+    return table;
+}
+
+const ByteTable& OemToAnsiTable() {
+    static const ByteTable table = MakeByteTable(kCp852, kWindows1250);
+    return table;
+}
+
+const ByteTable& AnsiToOemTable() {
+    static const ByteTable table = MakeByteTable(kWindows1250, kCp852);
+    return table;
+}
+
+void Translate(const ByteTable& table, LPCSTR source, LPSTR target, DWORD length) {
+    for (DWORD i = 0; i < length; ++i) {
+        target[i] = table[static_cast<unsigned char>(source[i])];
+    }
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string Utf8FromTable(const uint16_t* table, std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        uint16_t cp = table[b];
+        AppendUtf8(out, (b >= 0x80 && cp == 0) ? '?' : cp);
+    }
+    return out;
+}
+
+// Decodes one character; a malformed sequence counts as one unknown character.
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+    unsigned char lead = s[i++];
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0) {
+        return 0xFFFD;
+    }
+    uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+std::string TableFromUtf8(const uint16_t* table, std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = NextCodePoint(utf8, i);
+        char byte = '?';
+        if (cp < 0x80) {
+            byte = static_cast<char>(cp);
+        } else {
+            for (int c = 0x80; c < 256; ++c) {
+                if (table[c] == cp) {
+                    byte = static_cast<char>(c);
+                    break;
+                }
+            }
+        }
+        out += byte;
+    }
+    return out;
+}
+
+}  // namespace
+
+BOOL OemToCharBuffA(LPCSTR source, LPSTR target, DWORD length) {
+    Translate(OemToAnsiTable(), source, target, length);
+    return TRUE;
+}
+
+BOOL OemToCharA(LPCSTR source, LPSTR target) {
+    DWORD length = 0;
+    while (source[length] != '\0') {
+        ++length;
+    }
+    Translate(OemToAnsiTable(), source, target, length + 1);
+    return TRUE;
+}
+
+BOOL CharToOemBuffA(LPCSTR source, LPSTR target, DWORD length) {
+    Translate(AnsiToOemTable(), source, target, length);
+    return TRUE;
+}
+
+std::string AnsiFromUtf8(std::string_view utf8) { return TableFromUtf8(kWindows1250, utf8); }
+std::string Utf8FromAnsi(std::string_view ansi) { return Utf8FromTable(kWindows1250, ansi); }
+std::string OemFromUtf8(std::string_view utf8) { return TableFromUtf8(kCp852, utf8); }
+std::string Utf8FromOem(std::string_view oem) { return Utf8FromTable(kCp852, oem); }

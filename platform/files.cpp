@@ -1,0 +1,325 @@
+// Files and folders with Windows' meanings: sharing through flock, errors as Windows numbers,
+// copies that never leave a half-written target behind.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "errors.h"
+#include "handles.h"
+#include "text_boundary.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 255;
+
+DWORD CopyToBuffer(const std::string& text, DWORD length, LPSTR buffer) {
+    if (text.size() + 1 > length) {
+        return static_cast<DWORD>(text.size() + 1);
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CopyContent(int from, int to) {
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(from, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (!WriteAll(to, chunk, static_cast<size_t>(n))) {
+            return false;
+        }
+    }
+}
+
+// Puts `from` at `to` unless `to` exists, in one step; a link serves where the file system
+// cannot rename without replacing.
+bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    return link(from.c_str(), to.c_str()) == 0;
+}
+
+mode_t NewFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
+    if (std::strlen(ansiPath) > kMaxPath) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    utf8Path = Utf8FromAnsi(ansiPath);
+    return true;
+}
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation, DWORD,
+                   HANDLE) {
+    if (IsPortName(name)) {
+        return OpenPortDevice(name);
+    }
+    std::string path;
+    if (!SystemPath(name, path)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    int flags = O_CLOEXEC | O_NOCTTY;
+    flags |= (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+    if (creation == CREATE_ALWAYS) {
+        flags |= O_CREAT;
+    }
+    int fd = open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        FailWithErrno(path.c_str());
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Sharing: nobody else while we hold it without sharing, readers alongside readers.
+    int lock = (share & FILE_SHARE_READ) && !(access & GENERIC_WRITE) ? LOCK_SH : LOCK_EX;
+    if (flock(fd, lock | LOCK_NB) != 0) {
+        close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Emptied only once the file is ours, so a refused open leaves its content alone.
+    if (creation == CREATE_ALWAYS && ftruncate(fd, 0) != 0) {
+        FailWithErrno(path.c_str());
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    auto* object = new HandleObject;
+    object->fd = fd;
+    return object;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID) {
+    HandleObject* object = ObjectOf(file);
+    DWORD done = 0;
+    BOOL ok = FALSE;
+    if (object == nullptr) {
+        SetLastError(ERROR_GEN_FAILURE);
+    } else if (object->isPort) {
+        ok = ReadPort(*object, static_cast<BYTE*>(buffer), toRead, done);
+    } else {
+        ok = TRUE;
+        while (done < toRead) {
+            ssize_t n = ::read(object->fd, static_cast<char*>(buffer) + done, toRead - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                ok = FailWithErrno();
+            }
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<DWORD>(n);
+        }
+    }
+    if (read != nullptr) {
+        *read = done;
+    }
+    return ok;
+}
+
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, LPVOID) {
+    HandleObject* object = ObjectOf(file);
+    DWORD done = 0;
+    BOOL ok = FALSE;
+    if (object == nullptr) {
+        SetLastError(ERROR_GEN_FAILURE);
+    } else if (object->isPort) {
+        ok = WritePort(*object, static_cast<const BYTE*>(buffer), toWrite, done);
+    } else {
+        ok = TRUE;
+        while (done < toWrite) {
+            ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + done, toWrite - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                ok = FailWithErrno();
+                break;
+            }
+            done += static_cast<DWORD>(n);
+        }
+    }
+    if (written != nullptr) {
+        *written = done;
+    }
+    return ok;
+}
+
+BOOL CloseHandle(HANDLE object) {
+    HandleObject* handle = ObjectOf(object);
+    if (handle == nullptr) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    int result = close(handle->fd);
+    int err = errno;
+    delete handle;
+    if (result != 0) {
+        errno = err;
+        return FailWithErrno();
+    }
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+    HandleObject* object = ObjectOf(file);
+    struct stat info;
+    if (object == nullptr || fstat(object->fd, &info) != 0) {
+        FailWithErrno();
+        return INVALID_FILE_SIZE;
+    }
+    uint64_t size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    if (sizeHigh != nullptr) {
+        *sizeHigh = static_cast<DWORD>(size >> 32);
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size);
+}
+
+BOOL DeleteFileA(LPCSTR name) {
+    std::string path;
+    if (!SystemPath(name, path)) {
+        return FALSE;
+    }
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return unlink(path.c_str()) == 0 ? TRUE : FailWithErrno(path.c_str());
+}
+
+// The copy is made in a new file beside the target and put in place in one step, so a failed
+// copy leaves an existing target as it was.
+BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
+    std::string from;
+    std::string to;
+    if (!SystemPath(existing, from) || !SystemPath(target, to)) {
+        return FALSE;
+    }
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        return FailWithErrno(from.c_str());
+    }
+    size_t slash = to.find_last_of('/');
+    std::string scratch = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) +
+                          ".zelcopy-XXXXXX";
+    int copy = mkstemp(scratch.data());
+    if (copy < 0) {
+        BOOL result = FailWithErrno(to.c_str());
+        close(source);
+        return result;
+    }
+    struct stat old;
+    mode_t mode = (stat(to.c_str(), &old) == 0) ? (old.st_mode & 07777) : NewFileMode();
+    bool copied = fchmod(copy, mode) == 0 && CopyContent(source, copy) && fsync(copy) == 0;
+    int err = errno;
+    close(source);
+    copied = (close(copy) == 0) && copied;
+    if (copied) {
+        copied = failIfExists ? PlaceWithoutReplacing(scratch, to)
+                              : rename(scratch.c_str(), to.c_str()) == 0;
+        err = errno;
+    }
+    unlink(scratch.c_str());
+    if (!copied) {
+        errno = err;
+        return FailWithErrno(to.c_str());
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPVOID) {
+    std::string folder;
+    if (!SystemPath(path, folder)) {
+        return FALSE;
+    }
+    if (mkdir(folder.c_str(), 0777) == 0) {
+        return TRUE;
+    }
+    if (errno == EEXIST) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    return FailWithErrno(folder.c_str());
+}
+
+DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer) {
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr) {
+        FailWithErrno();
+        return 0;
+    }
+    std::string text = AnsiFromUtf8(cwd);
+    std::free(cwd);
+    return CopyToBuffer(text, length, buffer);
+}
+
+// ${TMPDIR:-/tmp}/zel-<uid>/, private to the user: a folder that someone else could have
+// planted or could read is refused.
+DWORD GetTempPathA(DWORD length, LPSTR buffer) {
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp");
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    folder += "zel-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        FailWithErrno(folder.c_str());
+        return 0;
+    }
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != getuid() || (info.st_mode & 077) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    return CopyToBuffer(AnsiFromUtf8(folder + "/"), length, buffer);
+}

@@ -1,0 +1,27 @@
+// What a HANDLE of the layer stands for: an open file or an open serial port.
+#pragma once
+
+#include <string>
+
+#include "win32.h"
+
+struct HandleObject {
+    int fd = -1;
+    bool isPort = false;
+    COMMTIMEOUTS timeouts{};
+};
+
+inline HandleObject* ObjectOf(HANDLE handle) {
+    return (handle == nullptr || handle == INVALID_HANDLE_VALUE) ? nullptr
+                                                                 : static_cast<HandleObject*>(handle);
+}
+
+// A path as the file system wants it: UTF-8. Sets ERROR_FILENAME_EXCED_RANGE and gives false
+// for a path of more than 255 bytes, which no Windows-1250 text of the programs can hold.
+bool SystemPath(LPCSTR ansiPath, std::string& utf8Path);
+
+// Serial ports (serial.cpp).
+bool IsPortName(LPCSTR name);
+HANDLE OpenPortDevice(LPCSTR portName);
+BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read);
+BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& written);

@@ -1,0 +1,20 @@
+// The process: its arguments in Windows-1250 and its end.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "text_boundary.h"
+#include "win32.h"
+
+std::vector<std::string> CommandLineToArgvA(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(AnsiFromUtf8(argv[i]));
+    }
+    return arguments;
+}
+
+void ExitProcess(UINT exitCode) {
+    std::fflush(nullptr);
+    _exit(static_cast<int>(exitCode));
+}

@@ -1,0 +1,12 @@
+// The user's settings file, read as GetProfileIntA reads WIN.INI.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The value of `key` in `section`, names matched without regard to case; the first
+// occurrence counts. Nothing when the file, the section or the key is missing.
+std::optional<std::string> ReadProfileValue(const std::string& section, const std::string& key);
+
+// GetProfileIntA's number rule: blanks, an optional "-", decimal digits; the rest ignored.
+unsigned int ProfileNumber(const std::string& value);

@@ -1,0 +1,307 @@
+// Serial ports: names mapped to devices, exclusive opens, the DCB on termios2 (any rate, 76800
+// included) and ReadFile with COMMTIMEOUTS on poll. Nothing here ever flushes or discards
+// bytes: a pseudo-terminal would drop what the peer has not read yet.
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "errors.h"
+#include "handles.h"
+#include "profile.h"
+#include "text_boundary.h"
+
+namespace {
+
+// ZEL_<name> wins, then "<name>=<path>" in [Ports], then COM1..COM9 as /dev/ttyS0..8.
+std::string DevicePathOf(const std::string& portName) {
+    if (const char* path = std::getenv(("ZEL_" + portName).c_str()); path != nullptr && *path) {
+        return path;
+    }
+    if (auto path = ReadProfileValue("Ports", portName); path && !path->empty()) {
+        return *path;
+    }
+    if (portName.size() == 4 && portName[3] >= '1' && portName[3] <= '9') {
+        return "/dev/ttyS" + std::to_string(portName[3] - '1');
+    }
+    return "";
+}
+
+uint64_t NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+// Waits until the port has bytes or `ms` pass (-1: no limit). False on time-out or hang-up.
+bool WaitReadable(int fd, int64_t ms) {
+    pollfd entry{fd, POLLIN, 0};
+    for (;;) {
+        int ready = poll(&entry, 1, ms < 0 ? -1 : static_cast<int>(ms));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready > 0 && (entry.revents & POLLIN);
+    }
+}
+
+// Takes what is waiting, up to `room` bytes; -1 when the line is gone.
+ssize_t TakeWaiting(int fd, BYTE* buffer, DWORD room) {
+    for (;;) {
+        ssize_t n = read(fd, buffer, room);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            return 0;
+        }
+        return n == 0 ? -1 : n;
+    }
+}
+
+bool GetTermios(int fd, termios2& tio) {
+    if (ioctl(fd, TCGETS2, &tio) != 0) {
+        FailWithErrno();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsPortName(LPCSTR name) {
+    return std::strlen(name) == 4 && std::strncmp(name, "COM", 3) == 0;
+}
+
+HANDLE OpenPortDevice(LPCSTR portName) {
+    std::string device = DevicePathOf(Utf8FromAnsi(portName));
+    if (device.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        FailWithErrno(device.c_str());
+        return INVALID_HANDLE_VALUE;
+    }
+    // TIOCEXCL keeps other users out; root passes it, so the lock keeps out other runs too.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    ioctl(fd, TIOCEXCL);
+    auto* port = new HandleObject;
+    port->fd = fd;
+    port->isPort = true;
+    SetLastError(ERROR_SUCCESS);
+    return port;
+}
+
+BOOL GetCommState(HANDLE handle, DCB* dcb) {
+    HandleObject* port = ObjectOf(handle);
+    termios2 tio;
+    if (port == nullptr || !port->isPort || !GetTermios(port->fd, tio)) {
+        return FALSE;
+    }
+    std::memset(dcb, 0, sizeof *dcb);
+    dcb->DCBlength = sizeof *dcb;
+    dcb->BaudRate = tio.c_ospeed;
+    dcb->fBinary = 1;
+    dcb->fParity = (tio.c_iflag & INPCK) ? 1 : 0;
+    dcb->fOutxCtsFlow = (tio.c_cflag & CRTSCTS) ? 1 : 0;
+    dcb->fRtsControl = (tio.c_cflag & CRTSCTS) ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+    dcb->fDtrControl = 1;
+    dcb->XonLim = 2048;
+    dcb->XoffLim = 512;
+    switch (tio.c_cflag & CSIZE) {
+        case CS5: dcb->ByteSize = 5; break;
+        case CS6: dcb->ByteSize = 6; break;
+        case CS7: dcb->ByteSize = 7; break;
+        default: dcb->ByteSize = 8; break;
+    }
+    dcb->Parity = !(tio.c_cflag & PARENB) ? NOPARITY : (tio.c_cflag & PARODD) ? ODDPARITY : EVENPARITY;
+    dcb->StopBits = (tio.c_cflag & CSTOPB) ? TWOSTOPBITS : ONESTOPBIT;
+    dcb->XonChar = static_cast<char>(tio.c_cc[VSTART]);
+    dcb->XoffChar = static_cast<char>(tio.c_cc[VSTOP]);
+    dcb->EofChar = static_cast<char>(tio.c_cc[VEOF]);
+    return TRUE;
+}
+
+BOOL SetCommState(HANDLE handle, DCB* dcb) {
+    HandleObject* port = ObjectOf(handle);
+    termios2 tio;
+    if (port == nullptr || !port->isPort || !GetTermios(port->fd, tio)) {
+        return FALSE;
+    }
+    static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    if (dcb->BaudRate == 0 || dcb->ByteSize < 5 || dcb->ByteSize > 8 || dcb->Parity > EVENPARITY) {
+        SetLastError(87);  // ERROR_INVALID_PARAMETER
+        return FALSE;
+    }
+    // Raw: bytes pass unchanged, no echo, no line editing, no software flow control.
+    tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                     IXANY | INPCK);
+    tio.c_oflag &= ~OPOST;
+    tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
+    tio.c_cflag |= kSizes[dcb->ByteSize - 5] | CREAD | CLOCAL | BOTHER | (BOTHER << IBSHIFT);
+    if (dcb->Parity != NOPARITY) {
+        tio.c_cflag |= PARENB | (dcb->Parity == ODDPARITY ? PARODD : 0);
+        tio.c_iflag |= dcb->fParity ? INPCK : 0;
+    }
+    if (dcb->StopBits == TWOSTOPBITS) {
+        tio.c_cflag |= CSTOPB;
+    }
+    if (dcb->fOutxCtsFlow) {
+        tio.c_cflag |= CRTSCTS;
+    }
+    tio.c_ispeed = dcb->BaudRate;
+    tio.c_ospeed = dcb->BaudRate;
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 0;
+    if (ioctl(port->fd, TCSETS2, &tio) != 0) {
+        return FailWithErrno();
+    }
+    // A driver that cannot make the rate within 2% would garble every byte: refuse it.
+    termios2 actual;
+    if (!GetTermios(port->fd, actual)) {
+        return FALSE;
+    }
+    uint64_t wanted = dcb->BaudRate;
+    uint64_t got = actual.c_ospeed;
+    if (got * 50 < wanted * 49 || got * 50 > wanted * 51) {
+        SetLastError(87);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetCommTimeouts(HANDLE handle, COMMTIMEOUTS* timeouts) {
+    HandleObject* port = ObjectOf(handle);
+    if (port == nullptr || !port->isPort) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    *timeouts = port->timeouts;
+    return TRUE;
+}
+
+BOOL SetCommTimeouts(HANDLE handle, COMMTIMEOUTS* timeouts) {
+    HandleObject* port = ObjectOf(handle);
+    if (port == nullptr || !port->isPort) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    port->timeouts = *timeouts;
+    return TRUE;
+}
+
+// ReadFile on a port, as Win32 documents COMMTIMEOUTS:
+// - interval MAXDWORD, multiplier and constant 0: what is waiting, at once;
+// - interval and multiplier MAXDWORD, constant between: what is waiting, else the first
+//   bytes to arrive within the constant;
+// - otherwise until all bytes are in, the total (multiplier x count + constant) runs out, or
+//   the interval passes between two bytes; 0 switches a limit off.
+BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
+    read = 0;
+    if (toRead == 0) {
+        return TRUE;
+    }
+    const COMMTIMEOUTS& t = port.timeouts;
+    ssize_t n = 0;
+    if (t.ReadIntervalTimeout == MAXDWORD &&
+        (t.ReadTotalTimeoutMultiplier == 0 || t.ReadTotalTimeoutMultiplier == MAXDWORD)) {
+        n = TakeWaiting(port.fd, buffer, toRead);
+        if (n == 0 && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
+            WaitReadable(port.fd, t.ReadTotalTimeoutConstant == MAXDWORD ? -1 : t.ReadTotalTimeoutConstant)) {
+            n = TakeWaiting(port.fd, buffer, toRead);
+        }
+        if (n < 0) {
+            SetLastError(ERROR_GEN_FAILURE);
+            return FALSE;
+        }
+        read = static_cast<DWORD>(n);
+        return TRUE;
+    }
+    uint64_t total = static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * toRead +
+                     t.ReadTotalTimeoutConstant;
+    uint64_t start = NowMs();
+    uint64_t lastByte = start;
+    while (read < toRead) {
+        int64_t wait = -1;
+        if (total > 0) {
+            wait = static_cast<int64_t>(total) - static_cast<int64_t>(NowMs() - start);
+            if (wait <= 0) {
+                break;
+            }
+        }
+        if (read > 0 && t.ReadIntervalTimeout > 0 && t.ReadIntervalTimeout != MAXDWORD) {
+            int64_t gap = static_cast<int64_t>(t.ReadIntervalTimeout) -
+                          static_cast<int64_t>(NowMs() - lastByte);
+            if (gap <= 0) {
+                break;
+            }
+            wait = wait < 0 ? gap : std::min(wait, gap);
+        }
+        if (!WaitReadable(port.fd, wait)) {
+            pollfd entry{port.fd, POLLIN, 0};
+            if (poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR))) {
+                SetLastError(ERROR_GEN_FAILURE);
+                return FALSE;
+            }
+            continue;
+        }
+        n = TakeWaiting(port.fd, buffer + read, toRead - read);
+        if (n < 0) {
+            SetLastError(ERROR_GEN_FAILURE);
+            return FALSE;
+        }
+        read += static_cast<DWORD>(n);
+        lastByte = NowMs();
+    }
+    return TRUE;
+}
+
+// Returns once the bytes are handed to the driver; write time-outs bound the wait for room.
+BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& written) {
+    written = 0;
+    const COMMTIMEOUTS& t = port.timeouts;
+    uint64_t total = static_cast<uint64_t>(t.WriteTotalTimeoutMultiplier) * toWrite +
+                     t.WriteTotalTimeoutConstant;
+    uint64_t start = NowMs();
+    while (written < toWrite) {
+        ssize_t n = write(port.fd, buffer + written, toWrite - written);
+        if (n > 0) {
+            written += static_cast<DWORD>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN) {
+            return FailWithErrno();
+        }
+        int64_t wait = -1;
+        if (total > 0) {
+            wait = static_cast<int64_t>(total) - static_cast<int64_t>(NowMs() - start);
+            if (wait <= 0) {
+                SetLastError(1460);  // ERROR_TIMEOUT
+                return FALSE;
+            }
+        }
+        pollfd entry{port.fd, POLLOUT, 0};
+        if (poll(&entry, 1, static_cast<int>(wait)) < 0 && errno != EINTR) {
+            return FailWithErrno();
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,41 @@
+// Zelpull's side of the link from the device: request byte, 129-byte frames, acknowledge or
+// repeat byte, and the end frame that closes each file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "statistics.h"
+#include "win32.h"
+
+constexpr uint8_t kRequestByte = '!';
+constexpr uint8_t kAcknowledgeByte = '.';
+constexpr uint8_t kRepeatByte = '?';
+constexpr uint32_t kFrameSize = 129;
+constexpr uint32_t kFrameBufferSize = 256;
+constexpr uint32_t kAttemptLimit = 10;
+
+using FrameBuffer = std::array<uint8_t, kFrameBufferSize>;
+
+enum class ReceptionEnd { Complete, Broken };
+
+struct TransferOutcome {
+    ReceptionEnd outcome = ReceptionEnd::Broken;
+    uint32_t byteCount = 0;  // of the last reception
+    FrameBuffer frame{};     // after a complete transfer: the end frame
+    TransferStatistics statistics;
+    std::string receiveTarget;  // in a complete backup, its last character raised per reception
+};
+
+struct ReceptionResult {
+    ReceptionEnd end = ReceptionEnd::Broken;
+    uint32_t byteCount = 0;
+};
+
+// Runs the whole transfer (four receptions for a complete backup) and closes the port.
+TransferOutcome ReceiveTransfer(HANDLE port, int mode, std::string receiveTarget);
+
+// One reception into `receiveTarget`; counts blocks and repeats into `outcome`.
+ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
+                            TransferOutcome& outcome);

@@ -1,0 +1,206 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+std::vector<char*> CStrings(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Waits for the child up to `waitMs`; kills it when it overruns.
+int WaitFor(pid_t pid, int waitMs, bool& timedOut) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    int status = 0;
+    timedOut = false;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(2000);
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return 128 + WTERMSIG(status);
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string BinPath(const std::string& program) { return std::string(ZEL_BIN_DIR) + "/" + program; }
+
+std::string ReadFileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteFileBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string PatternBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random() & 0xFF);
+    }
+    return bytes;
+}
+
+void FlowTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("zelflow-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    for (char& c : const_cast<std::string&>(dir.native())) {
+        if (c == '<' || c == '>' || c == ' ') {
+            c = '_';
+        }
+    }
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    environment["TMPDIR"] = (dir / "tmp").string();
+    fs::create_directories(dir / "tmp");
+}
+
+void FlowTest::TearDown() {
+    for (pid_t pid : started_) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (!HasFailure()) {
+        fs::remove_all(dir);
+    }
+}
+
+Emulator FlowTest::StartEmulator(const std::vector<std::string>& arguments) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    std::vector<std::string> argv = {BinPath("zelsim"), "--quiet", "--wait", "20"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        chdir(dir.c_str());
+        auto pointers = CStrings(argv);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    started_.push_back(pid);
+    Emulator emulator{pid, pipeFds[0], ""};
+    char c;
+    pollfd entry{emulator.output, POLLIN, 0};
+    while (poll(&entry, 1, 5000) > 0 && read(emulator.output, &c, 1) == 1 && c != '\n') {
+        emulator.line += c;
+    }
+    EXPECT_FALSE(emulator.line.empty()) << "zelsim printed no line";
+    return emulator;
+}
+
+EmulatorReport FlowTest::FinishEmulator(Emulator& emulator, int waitMs) {
+    EmulatorReport report;
+    bool timedOut = false;
+    report.exitCode = WaitFor(emulator.pid, waitMs, timedOut);
+    std::string rest = ReadAll(emulator.output);
+    close(emulator.output);
+    size_t start = rest.rfind('{');
+    if (start != std::string::npos) {
+        report.summary = Json::parse(rest.substr(start), nullptr, false);
+    }
+    EXPECT_FALSE(timedOut) << "zelsim did not finish";
+    return report;
+}
+
+RunResult FlowTest::Run(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& line, int timeoutMs) {
+    fs::path ini = dir / "win.ini";
+    std::ofstream(ini) << "[ZEL]\n" << settings;
+    fs::path answerFile = dir / "answers.txt";
+    {
+        std::ofstream out(answerFile);
+        for (const std::string& answer : answers) {
+            out << answer << "\n";
+        }
+    }
+    fs::path transcript = dir / "transcript.jsonl";
+    fs::remove(transcript);
+    fs::path errors = dir / "stderr.txt";
+
+    std::vector<std::string> argv = {BinPath(program)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::map<std::string, std::string> env = environment;
+    env["ZEL_UI"] = "script";
+    env["ZEL_INI"] = ini.string();
+    env["ZEL_ANSWERS"] = answerFile.string();
+    env["ZEL_TRANSCRIPT"] = transcript.string();
+    if (!line.empty()) {
+        env["ZEL_COM1"] = line;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, STDERR_FILENO);
+        int none = open("/dev/null", O_RDONLY);
+        dup2(none, STDIN_FILENO);
+        chdir(dir.c_str());
+        for (const auto& [key, value] : env) {
+            setenv(key.c_str(), value.c_str(), 1);
+        }
+        auto pointers = CStrings(argv);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    RunResult result;
+    result.exitCode = WaitFor(pid, timeoutMs, result.timedOut);
+    result.errorOutput = ReadFileBytes(errors);
+    std::ifstream lines(transcript);
+    for (std::string entry; std::getline(lines, entry);) {
+        result.transcript.push_back(Json::parse(entry));
+    }
+    EXPECT_FALSE(result.timedOut) << program << " did not finish";
+    return result;
+}
+
+std::vector<std::string> BoxTexts(const RunResult& result) {
+    std::vector<std::string> texts;
+    for (const Json& entry : result.transcript) {
+        if (entry["type"] == "box") {
+            texts.push_back(entry["text"]);
+        }
+    }
+    return texts;
+}

@@ -1,0 +1,63 @@
+// Runs the real programs and the device emulator for flow tests: each test gets a folder of
+// its own with a settings file, scripted answers and a transcript.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string BinPath(const std::string& program);
+std::string ReadFileBytes(const fs::path& path);
+void WriteFileBytes(const fs::path& path, const std::string& bytes);
+// Bytes that differ from block to block, so that a misplaced block shows.
+std::string PatternBytes(size_t size, unsigned seed = 1);
+
+struct Emulator {
+    pid_t pid = -1;
+    int output = -1;
+    std::string line;  // the slave path the program opens
+};
+
+struct EmulatorReport {
+    int exitCode = -1;
+    Json summary;  // the JSON line zelsim prints at the end
+};
+
+struct RunResult {
+    int exitCode = -1;
+    bool timedOut = false;
+    std::string errorOutput;
+    std::vector<Json> transcript;
+};
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Settings file content below [ZEL]; short time-outs keep the suite fast.
+    std::string settings = "Hint=0\nReadTotalTimeoutConstant_In=150\nReadTotalTimeoutConstant_Out=1500\n";
+    std::vector<std::string> answers;
+    std::map<std::string, std::string> environment;
+    fs::path dir;
+
+    Emulator StartEmulator(const std::vector<std::string>& arguments);
+    EmulatorReport FinishEmulator(Emulator& emulator, int waitMs = 10000);
+    // Runs a program in `dir` with the scripted answers, ZEL_COM1 on `line` (if any).
+    RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& line = "", int timeoutMs = 30000);
+
+private:
+    std::vector<pid_t> started_;
+};
+
+// The texts of the boxes in a transcript, in order.
+std::vector<std::string> BoxTexts(const RunResult& result);

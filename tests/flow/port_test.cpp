@@ -1,0 +1,64 @@
+// The serial port: mapping of names, the line's speed, and the ports that cannot be used.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "harness.h"
+
+namespace {
+
+class Port : public FlowTest {};
+
+TEST_F(Port, SpeedFollowsBios) {
+    WriteFileBytes(dir / "device.txt", "abc");
+    for (auto [bios, baud] : {std::pair{0, 19200}, {1, 38400}, {3, 76800}}) {
+        settings = "Hint=0\nReadTotalTimeoutConstant_In=150\nBios=" + std::to_string(bios) + "\n";
+        Emulator sim = StartEmulator({"send", "device.txt"});
+        Run("zelpull", {"got.txt"}, sim.line);
+        EXPECT_EQ(FinishEmulator(sim).summary["baud"], baud) << bios;
+    }
+}
+
+TEST_F(Port, PortSettingPicksTheNameAndPortsSectionMapsIt) {
+    WriteFileBytes(dir / "device.txt", "abc");
+    Emulator sim = StartEmulator({"send", "device.txt"});
+    settings = "Hint=0\nPort=3\n[Ports]\nCOM3=" + sim.line + "\n";
+    RunResult run = Run("zelpull", {"got.txt"});
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "abc");
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"Soubor byl úspěšně přijat!"});
+}
+
+TEST_F(Port, UnusablePortsEndTheRunWithTheirMessage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir / "no-such-device").string(), "CHYBA! Nelze otevřít sériový port COM1!"},
+        {"/dev/null", "CHYBA! Nelze číst sériový port COM1!"},  // not a serial line
+    };
+    settings = "Hint=1\n";  // the instruction box must not come
+    for (const auto& [device, message] : cases) {
+        RunResult run = Run("zelpull", {"got.txt"}, device);
+        ASSERT_EQ(run.transcript.size(), 1u) << device;
+        EXPECT_EQ(run.transcript[0]["text"], message);
+        EXPECT_EQ(run.transcript[0]["style"], 16);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    // A port name with no mapping fails like a missing device.
+    settings = "Hint=0\nPort=10\n";
+    RunResult unmapped = Run("zelpull", {"got.txt"});
+    EXPECT_EQ(BoxTexts(unmapped), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM:!"});
+    EXPECT_FALSE(fs::exists(dir / "got.txt"));
+}
+
+TEST_F(Port, PortHeldByAnotherProgramIsRefusedEvenForRoot) {
+    WriteFileBytes(dir / "device.txt", "abc");
+    Emulator sim = StartEmulator({"--wait", "3", "send", "device.txt"});
+    int holder = open(sim.line.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    RunResult run = Run("zelpull", {"got.txt"}, sim.line);
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    close(holder);
+    EXPECT_FALSE(fs::exists(dir / "got.txt"));
+}
+
+}  // namespace

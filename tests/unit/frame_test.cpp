@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "frame.h"
+#include "modes.h"
+#include "short_text.h"
+
+namespace {
+
+TEST(NumberText, DecimalWithoutFill) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "0"}, {7, "7"}, {-7, "-7"}, {1000, "1000"}, {INT32_MIN, "-2147483648"},
+        {INT32_MAX, "2147483647"},
+    };
+    for (auto [value, text] : cases) {
+        EXPECT_EQ(NumberText(value), text);
+    }
+}
+
+TEST(JoinText, KeepsTheFirst255Bytes) {
+    std::string path(250, 'p');
+    std::string text = JoinText({"CHYBA! ", path, " [kód 5]!"});
+    EXPECT_EQ(text.size(), 255u);
+    EXPECT_EQ(text.substr(0, 7), "CHYBA! ");
+    EXPECT_EQ(JoinText({"a", "", "b"}), "ab");
+}
+
+TEST(ModeTables, FiltersExtensionsAndInstructions) {
+    using namespace std::string_literals;
+    EXPECT_EQ(FilterTable(1),
+              Ansi("textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0\0"s));
+    EXPECT_EQ(FilterTable(2), Ansi("zálohy oddílů a funkcí (*.zel)\0*.zel\0\0"s));
+    EXPECT_EQ(FilterTable(3), Ansi("celkové zálohy ZELa (*.ze0)\0*.ze0\0\0"s));
+    EXPECT_EQ(ExtensionTable(1), "txt");
+    EXPECT_EQ(ExtensionTable(2), "zel");
+    EXPECT_EQ(ExtensionTable(3), "ze0");
+
+    // Only the text-mode texts hold the non-breaking space (Windows-1250 0xA0).
+    EXPECT_NE(InstructionText(Program::Zelpull, 1).find("do\xA0periferie"), std::string::npos);
+    EXPECT_NE(InstructionText(Program::Zelpush, 1).find("z\xA0periferie"), std::string::npos);
+    for (int mode = 2; mode <= 3; ++mode) {
+        EXPECT_EQ(InstructionText(Program::Zelpull, mode).find('\xA0'), std::string::npos);
+        EXPECT_EQ(InstructionText(Program::Zelpush, mode).find('\xA0'), std::string::npos);
+    }
+    EXPECT_EQ(InstructionText(Program::Zelpush, 3),
+              Ansi("Na ZELu zvolte V:Vstupní a výstupní funkce, Ě:Nastavení všech pamětí podle "
+                   "záložní kopie, připravte ZELa na přenos a pokračujte stiskem klávesy Enter."));
+}
+
+TEST(ProgramTitle, InWindows1250) {
+    EXPECT_EQ(ProgramTitle(Program::Zelpull), "P\xF8\xEDjem souboru z ZELa");
+    EXPECT_EQ(ProgramTitle(Program::Zelpush), Ansi("Přenos souboru do ZELa"));
+    EXPECT_EQ(ProgramTitle(Program::Zelsever), Ansi("Rozdělení celkové zálohy ZELa"));
+}
+
+}  // namespace
