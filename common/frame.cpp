@@ -20,14 +20,18 @@ int ShowBox(const std::string& text, UINT style) {
                        style | MB_SETFOREGROUND);
 }
 
-std::string NumberText(int32_t value) { return std::to_string(value); }
+std::string NumberText(int32_t value) {
+    return std::to_string(value);
+}
 
 void Fatal(const std::string& text) {
     ShowBox(text, kStyleError);
     EndRun();
 }
 
-void EndRun() { ExitProcess(0); }
+void EndRun() {
+    ExitProcess(0);
+}
 
 int32_t IoResultCode(DWORD windowsError) {
     if (windowsError >= 19 && windowsError <= 31) {

@@ -4,7 +4,9 @@
 
 namespace {
 
-int Index(int mode) { return (mode >= 1 && mode <= 3) ? mode - 1 : 0; }
+int Index(int mode) {
+    return (mode >= 1 && mode <= 3) ? mode - 1 : 0;
+}
 
 }  // namespace
 

@@ -41,4 +41,6 @@ HANDLE OpenPort(const std::string& portName, PortProfile profile) {
     return port;
 }
 
-void ClosePort(HANDLE port) { CloseHandle(port); }
+void ClosePort(HANDLE port) {
+    CloseHandle(port);
+}

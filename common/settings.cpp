@@ -6,4 +6,6 @@ int32_t ReadSetting(const char* key, int32_t defaultValue) {
     return static_cast<int32_t>(GetProfileIntA("ZEL", key, defaultValue));
 }
 
-bool HintIsOn() { return ReadSetting("Hint", 1) == 1; }
+bool HintIsOn() {
+    return ReadSetting("Hint", 1) == 1;
+}

@@ -10,4 +10,6 @@ std::string JoinText(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
-std::string Ansi(std::string_view utf8) { return AnsiFromUtf8(utf8); }
+std::string Ansi(std::string_view utf8) {
+    return AnsiFromUtf8(utf8);
+}

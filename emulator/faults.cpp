@@ -7,11 +7,16 @@ namespace {
 
 const std::map<std::string, FaultKind>& Kinds() {
     static const std::map<std::string, FaultKind> kinds = {
-        {"partial", FaultKind::Partial},  {"oversize", FaultKind::Oversize},
-        {"silence", FaultKind::Silence},  {"late", FaultKind::Late},
-        {"pieces", FaultKind::Pieces},    {"refuse", FaultKind::Refuse},
-        {"seek", FaultKind::Seek},        {"quiet", FaultKind::Quiet},
-        {"second-seek", FaultKind::SecondSeek}, {"seek-silence", FaultKind::SeekSilence},
+        {"partial", FaultKind::Partial},
+        {"oversize", FaultKind::Oversize},
+        {"silence", FaultKind::Silence},
+        {"late", FaultKind::Late},
+        {"pieces", FaultKind::Pieces},
+        {"refuse", FaultKind::Refuse},
+        {"seek", FaultKind::Seek},
+        {"quiet", FaultKind::Quiet},
+        {"second-seek", FaultKind::SecondSeek},
+        {"seek-silence", FaultKind::SeekSilence},
     };
     return kinds;
 }

@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (options.verbose) {
         std::fprintf(stderr, "zelsim: device on %s%s%s, waiting for the program\n",
-                     line.slavePath.c_str(), linkPath.empty() ? "" : " and ",
-                     linkPath.c_str());
+                     line.slavePath.c_str(), linkPath.empty() ? "" : " and ", linkPath.c_str());
     }
     SessionReport report = PlaySending(line, options);
     ClosePtyLine(line, linkPath);

@@ -70,7 +70,11 @@ std::string Utf8FromTable(const uint16_t* table, std::string_view bytes) {
 // Decodes one character; a malformed sequence counts as one unknown character.
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
     unsigned char lead = s[i++];
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : -1;
     if (extra < 0) {
         return 0xFFFD;
     }
@@ -126,7 +130,15 @@ BOOL CharToOemBuffA(LPCSTR source, LPSTR target, DWORD length) {
     return TRUE;
 }
 
-std::string AnsiFromUtf8(std::string_view utf8) { return TableFromUtf8(kWindows1250, utf8); }
-std::string Utf8FromAnsi(std::string_view ansi) { return Utf8FromTable(kWindows1250, ansi); }
-std::string OemFromUtf8(std::string_view utf8) { return TableFromUtf8(kCp852, utf8); }
-std::string Utf8FromOem(std::string_view oem) { return Utf8FromTable(kCp852, oem); }
+std::string AnsiFromUtf8(std::string_view utf8) {
+    return TableFromUtf8(kWindows1250, utf8);
+}
+std::string Utf8FromAnsi(std::string_view ansi) {
+    return Utf8FromTable(kWindows1250, ansi);
+}
+std::string OemFromUtf8(std::string_view utf8) {
+    return TableFromUtf8(kCp852, utf8);
+}
+std::string Utf8FromOem(std::string_view oem) {
+    return Utf8FromTable(kCp852, oem);
+}

@@ -59,14 +59,15 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
             chosen.reset();
         }
     }
-    AppendTranscript({{"type", save ? "save" : "open"},
-                      {"title", question.title},
-                      {"dir", question.dir},
-                      {"file", question.file},
-                      {"filter", question.filter},
-                      {"defext", question.defext ? nlohmann::ordered_json(*question.defext) : nullptr},
-                      {"flags", question.flags},
-                      {"answer", chosen ? nlohmann::ordered_json(Utf8FromAnsi(path)) : nullptr}});
+    AppendTranscript(
+        {{"type", save ? "save" : "open"},
+         {"title", question.title},
+         {"dir", question.dir},
+         {"file", question.file},
+         {"filter", question.filter},
+         {"defext", question.defext ? nlohmann::ordered_json(*question.defext) : nullptr},
+         {"flags", question.flags},
+         {"answer", chosen ? nlohmann::ordered_json(Utf8FromAnsi(path)) : nullptr}});
     if (!chosen) {
         return FALSE;
     }
@@ -126,8 +127,12 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     return answer;
 }
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog, false); }
-BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog, true); }
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
+    return RunFileDialog(dialog, false);
+}
+BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
+    return RunFileDialog(dialog, true);
+}
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
     std::string path = Utf8FromAnsi(file != nullptr ? file : "");

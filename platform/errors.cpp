@@ -24,8 +24,12 @@ bool ParentFolderExists(const char* path) {
 
 }  // namespace
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD error) { lastError = error; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
 DWORD WindowsErrorFromErrno(int err, const char* path) {
     switch (err) {
@@ -33,7 +37,7 @@ DWORD WindowsErrorFromErrno(int err, const char* path) {
             return ERROR_SUCCESS;
         case ENOENT:
             return (path != nullptr && !ParentFolderExists(path)) ? ERROR_PATH_NOT_FOUND
-                                                                 : ERROR_FILE_NOT_FOUND;
+                                                                  : ERROR_FILE_NOT_FOUND;
         case ENOTDIR:
             return ERROR_PATH_NOT_FOUND;
         case EACCES:

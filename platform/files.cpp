@@ -89,8 +89,7 @@ bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
     return true;
 }
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation, DWORD,
-                   HANDLE) {
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation, DWORD, HANDLE) {
     if (IsPortName(name)) {
         return OpenPortDevice(name);
     }
@@ -174,7 +173,8 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, 
     } else {
         ok = TRUE;
         while (done < toWrite) {
-            ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + done, toWrite - done);
+            ssize_t n =
+                ::write(object->fd, static_cast<const char*>(buffer) + done, toWrite - done);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -248,8 +248,8 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
         return FailWithErrno(from.c_str());
     }
     size_t slash = to.find_last_of('/');
-    std::string scratch = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) +
-                          ".zelcopy-XXXXXX";
+    std::string scratch =
+        (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + ".zelcopy-XXXXXX";
     int copy = mkstemp(scratch.data());
     if (copy < 0) {
         BOOL result = FailWithErrno(to.c_str());
@@ -270,6 +270,21 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     unlink(scratch.c_str());
     if (!copied) {
         errno = err;
+        return FailWithErrno(to.c_str());
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+    std::string from;
+    std::string to;
+    if (!SystemPath(existing, from) || !SystemPath(newName, to)) {
+        return FALSE;
+    }
+    bool moved = (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str()) == 0
+                                                     : PlaceWithoutReplacing(from, to);
+    if (!moved) {
         return FailWithErrno(to.c_str());
     }
     SetLastError(ERROR_SUCCESS);
@@ -316,8 +331,8 @@ DWORD GetTempPathA(DWORD length, LPSTR buffer) {
         return 0;
     }
     struct stat info;
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != getuid() || (info.st_mode & 077) != 0) {
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }

@@ -12,8 +12,9 @@ struct HandleObject {
 };
 
 inline HandleObject* ObjectOf(HANDLE handle) {
-    return (handle == nullptr || handle == INVALID_HANDLE_VALUE) ? nullptr
-                                                                 : static_cast<HandleObject*>(handle);
+    return (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+               ? nullptr
+               : static_cast<HandleObject*>(handle);
 }
 
 // A path as the file system wants it: UTF-8. Sets ERROR_FILENAME_EXCED_RANGE and gives false

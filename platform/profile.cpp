@@ -64,8 +64,7 @@ unsigned int ProfileNumber(const std::string& value) {
 }
 
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue) {
-    std::optional<std::string> value =
-        ReadProfileValue(Utf8FromAnsi(section), Utf8FromAnsi(key));
+    std::optional<std::string> value = ReadProfileValue(Utf8FromAnsi(section), Utf8FromAnsi(key));
     if (!value || value->empty()) {
         return static_cast<UINT>(defaultValue);
     }

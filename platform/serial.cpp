@@ -38,7 +38,8 @@ std::string DevicePathOf(const std::string& portName) {
 uint64_t NowMs() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint64_t>(now.tv_sec) * 1000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 // Waits until the port has bytes or `ms` pass (-1: no limit). False on time-out or hang-up.
@@ -123,12 +124,22 @@ BOOL GetCommState(HANDLE handle, DCB* dcb) {
     dcb->XonLim = 2048;
     dcb->XoffLim = 512;
     switch (tio.c_cflag & CSIZE) {
-        case CS5: dcb->ByteSize = 5; break;
-        case CS6: dcb->ByteSize = 6; break;
-        case CS7: dcb->ByteSize = 7; break;
-        default: dcb->ByteSize = 8; break;
+        case CS5:
+            dcb->ByteSize = 5;
+            break;
+        case CS6:
+            dcb->ByteSize = 6;
+            break;
+        case CS7:
+            dcb->ByteSize = 7;
+            break;
+        default:
+            dcb->ByteSize = 8;
+            break;
     }
-    dcb->Parity = !(tio.c_cflag & PARENB) ? NOPARITY : (tio.c_cflag & PARODD) ? ODDPARITY : EVENPARITY;
+    dcb->Parity = !(tio.c_cflag & PARENB)  ? NOPARITY
+                  : (tio.c_cflag & PARODD) ? ODDPARITY
+                                           : EVENPARITY;
     dcb->StopBits = (tio.c_cflag & CSTOPB) ? TWOSTOPBITS : ONESTOPBIT;
     dcb->XonChar = static_cast<char>(tio.c_cc[VSTART]);
     dcb->XoffChar = static_cast<char>(tio.c_cc[VSTOP]);
@@ -148,8 +159,8 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
         return FALSE;
     }
     // Raw: bytes pass unchanged, no echo, no line editing, no software flow control.
-    tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                     IXANY | INPCK);
+    tio.c_iflag &=
+        ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
     tio.c_oflag &= ~OPOST;
     tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
@@ -222,7 +233,9 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
         (t.ReadTotalTimeoutMultiplier == 0 || t.ReadTotalTimeoutMultiplier == MAXDWORD)) {
         n = TakeWaiting(port.fd, buffer, toRead);
         if (n == 0 && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
-            WaitReadable(port.fd, t.ReadTotalTimeoutConstant == MAXDWORD ? -1 : t.ReadTotalTimeoutConstant)) {
+            WaitReadable(port.fd, t.ReadTotalTimeoutConstant == MAXDWORD
+                                      ? -1
+                                      : t.ReadTotalTimeoutConstant)) {
             n = TakeWaiting(port.fd, buffer, toRead);
         }
         if (n < 0) {
@@ -232,8 +245,8 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
         read = static_cast<DWORD>(n);
         return TRUE;
     }
-    uint64_t total = static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * toRead +
-                     t.ReadTotalTimeoutConstant;
+    uint64_t total =
+        static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * toRead + t.ReadTotalTimeoutConstant;
     uint64_t start = NowMs();
     uint64_t lastByte = start;
     while (read < toRead) {

@@ -10,7 +10,8 @@ void AppendTranscript(const nlohmann::ordered_json& entry) {
     if (path == nullptr || *path == '\0') {
         return;
     }
-    std::string line = entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string line =
+        entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         return;

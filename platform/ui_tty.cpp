@@ -2,9 +2,9 @@
 // counts as Cancel (or No, or OK where that is the only button).
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <iostream>
-#include <sys/stat.h>
 
 #include "ui.h"
 

@@ -34,6 +34,7 @@ constexpr DWORD FILE_SHARE_READ = 0x00000001;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 
 // Windows error numbers the layer gives through GetLastError.
 constexpr DWORD ERROR_SUCCESS = 0;
@@ -165,12 +166,12 @@ void SetLastError(DWORD error);
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD creation,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
-BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written,
-               LPVOID overlapped);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, LPVOID overlapped);
 BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL DeleteFileA(LPCSTR name);
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 BOOL CreateDirectoryA(LPCSTR path, LPVOID security);
 DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer);
 DWORD GetTempPathA(DWORD length, LPSTR buffer);

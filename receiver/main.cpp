@@ -3,26 +3,26 @@
 #include "frame.h"
 #include "modes.h"
 #include "port.h"
-#include "receive_protocol.h"
+#include "receiver_run.h"
 #include "settings.h"
-#include "short_text.h"
 
 const Program kThisProgram = Program::Zelpull;
 
 int main(int argc, char** argv) {
-    std::string portName = PortName();
-    bool instructionBox = HintIsOn();
-    RunParameters run = ParseCommandLine(CommandLineToArgvA(argc, argv));
-    HANDLE port = OpenPort(portName, PortProfile::Receive);
-    if (instructionBox) {
+    ReceiverRun run;
+    run.portName = PortName();
+    run.hint = HintIsOn();
+    RunParameters parameters = ParseCommandLine(CommandLineToArgvA(argc, argv));
+    run.mode = parameters.mode;
+    run.fileName = parameters.fileName;
+    run.outputFolder = ChooseOutputFolder(run.fileName);
+    run.receiveTarget = ChooseReceiveTarget(run);
+    HANDLE port = OpenPort(run.portName, PortProfile::Receive);
+    if (run.hint) {
         ShowInstructionBox(Program::Zelpull, run.mode);
     }
-    TransferOutcome outcome = ReceiveTransfer(port, run.mode, run.fileName);
-    if (outcome.outcome == ReceptionEnd::Complete) {
-        ShowBox(Ansi("Soubor byl úspěšně přijat!"), kStyleSuccess);
-    } else {
-        ShowBox(Ansi("POZOR! Z\u00A0ZELa nepřišla žádná data!"), kStyleWarning);
-    }
+    TransferOutcome outcome = ReceiveTransfer(port, run.mode, run.receiveTarget);
+    HandleTransferOutcome(run, outcome);
     ShowStatisticsReport(outcome.statistics);
     return 0;
 }

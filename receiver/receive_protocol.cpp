@@ -6,6 +6,7 @@
 #include "file_io.h"
 #include "frame.h"
 #include "port.h"
+#include "received_files.h"
 #include "short_text.h"
 
 namespace {
@@ -30,8 +31,7 @@ void ReadPass(HANDLE port, FrameBuffer& frame, uint32_t& received) {
 
 BufferedFile CreateReceiveTarget(const std::string& receiveTarget) {
     BufferedFile file;
-    file.handle = CreateFileA(receiveTarget.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                              nullptr);
+    file.handle = CreateStagingFile(receiveTarget);
     if (file.handle == INVALID_HANDLE_VALUE) {
         Fatal(JoinText({Ansi("CHYBA! Nelze vytvořit soubor "), receiveTarget, Ansi(" [kód "),
                         NumberText(IoResultCode(GetLastError())), "]!"}));

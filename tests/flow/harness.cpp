@@ -55,7 +55,9 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-std::string BinPath(const std::string& program) { return std::string(ZEL_BIN_DIR) + "/" + program; }
+std::string BinPath(const std::string& program) {
+    return std::string(ZEL_BIN_DIR) + "/" + program;
+}
 
 std::string ReadFileBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -80,8 +82,8 @@ std::string PatternBytes(size_t size, unsigned seed) {
 
 void FlowTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("zelflow-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    dir = fs::temp_directory_path() / ("zelflow-" + std::to_string(getpid()) + "-" +
+                                       info->test_suite_name() + "-" + info->name());
     for (char& c : const_cast<std::string&>(dir.native())) {
         if (c == '<' || c == '>' || c == ' ') {
             c = '_';

@@ -39,12 +39,13 @@ struct RunResult {
 };
 
 class FlowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     // Settings file content below [ZEL]; short time-outs keep the suite fast.
-    std::string settings = "Hint=0\nReadTotalTimeoutConstant_In=150\nReadTotalTimeoutConstant_Out=1500\n";
+    std::string settings =
+        "Hint=0\nReadTotalTimeoutConstant_In=150\nReadTotalTimeoutConstant_Out=1500\n";
     std::vector<std::string> answers;
     std::map<std::string, std::string> environment;
     fs::path dir;
@@ -55,7 +56,7 @@ protected:
     RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& line = "", int timeoutMs = 30000);
 
-private:
+  private:
     std::vector<pid_t> started_;
 };
 

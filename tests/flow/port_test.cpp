@@ -45,7 +45,8 @@ TEST_F(Port, UnusablePortsEndTheRunWithTheirMessage) {
     // A port name with no mapping fails like a missing device.
     settings = "Hint=0\nPort=10\n";
     RunResult unmapped = Run("zelpull", {"got.txt"});
-    EXPECT_EQ(BoxTexts(unmapped), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM:!"});
+    EXPECT_EQ(BoxTexts(unmapped),
+              std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM:!"});
     EXPECT_FALSE(fs::exists(dir / "got.txt"));
 }
 

@@ -8,8 +8,8 @@ const char* const kReceived = "Soubor byl úspěšně přijat!";
 const char* const kNoData = "POZOR! Z\u00A0ZELa nepřišla žádná data!";
 
 std::string Report(uint32_t rate, uint32_t repeats) {
-    return "Přenosová rychlost " + std::to_string(rate) + " bajtů za vteřinu, počet opakování bloku " +
-           std::to_string(repeats) + ".";
+    return "Přenosová rychlost " + std::to_string(rate) +
+           " bajtů za vteřinu, počet opakování bloku " + std::to_string(repeats) + ".";
 }
 
 class Receive : public FlowTest {};
@@ -65,27 +65,29 @@ TEST_F(Receive, BackupNameEndingInTwoTakesTwoParts) {
 
 struct FaultCase {
     const char* fault;
-    uint32_t repeats;  // repeat bytes the program sends
-    bool whole;        // the file still arrives whole
+    uint32_t repeats;   // repeat bytes the program sends
+    bool whole;         // the file still arrives whole
+    uint32_t received;  // otherwise: the bytes that came before the reception broke
 };
 
 TEST_F(Receive, FaultsCostAttemptsWithinTheLimit) {
     settings += "Debug=1\n";
     const FaultCase cases[] = {
-        {"pieces:1", 0, true},       // 64 + 65 bytes within the time-out: a good frame
-        {"late:1=500", 0, true},     // silent read passes need no new request
-        {"partial:1", 1, true},
-        {"oversize:1", 1, true},
-        {"partial:2:5", 5, true},    // five bad frames cost ten attempts: the sixth still counts
-        {"partial:2:6", 6, false},   // six requests, six repeats, then the reception breaks
-        {"partial:3:all", 6, false},
-        {"silence:1", 1, false},     // eleven silent read passes, one repeat byte
+        {"pieces:1", 0, true, 0},    // 64 + 65 bytes within the time-out: a good frame
+        {"late:1=500", 0, true, 0},  // silent read passes need no new request
+        {"partial:1", 1, true, 0},
+        {"oversize:1", 1, true, 0},
+        {"partial:2:5", 5, true, 0},  // five bad frames cost ten attempts: the sixth still counts
+        {"partial:2:6", 6, false, 256},  // six requests, six repeats, then the reception breaks
+        {"partial:3:all", 6, false, 384},
+        {"silence:1", 1, false, 128},  // eleven silent read passes, one repeat byte
     };
     std::string data = PatternBytes(600, 7);
     WriteFileBytes(dir / "device.txt", data);
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.fault);
         fs::remove(dir / "got.txt");
+        answers = {"NO"};  // keep no incomplete text
         Emulator sim = StartEmulator({"--fault", c.fault, "send", "device.txt"});
         RunResult run = Run("zelpull", {"got.txt"}, sim.line);
         EmulatorReport report = FinishEmulator(sim);
@@ -98,7 +100,10 @@ TEST_F(Receive, FaultsCostAttemptsWithinTheLimit) {
             EXPECT_EQ(ReadFileBytes(dir / "got.txt"), data);
             EXPECT_EQ(boxes[0], kReceived);
         } else {
-            EXPECT_NE(boxes[0], kReceived);
+            EXPECT_EQ(boxes[0], "POZOR! Z\u00A0ZELa bylo přijato pouze " +
+                                    std::to_string(c.received) +
+                                    " bajtů!\n\nChcete neúplný soubor uložit?");
+            EXPECT_FALSE(fs::exists(dir / "got.txt"));
         }
     }
 }

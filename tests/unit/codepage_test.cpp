@@ -61,7 +61,9 @@ TEST(CodePage, CzechLettersCrossBothWays) {
 }
 
 TEST(CodePage, Utf8BoundaryMarksWhatHasNoForm) {
-    EXPECT_EQ(AnsiFromUtf8("a\u00A0b"), "a\xA0" "b");
+    EXPECT_EQ(AnsiFromUtf8("a\u00A0b"),
+              "a\xA0"
+              "b");
     EXPECT_EQ(AnsiFromUtf8("€ ☃ 漢"), "\x80 ? ?");
     EXPECT_EQ(AnsiFromUtf8("\xFF\xFE"), "??");  // not UTF-8 at all
     EXPECT_EQ(Utf8FromAnsi("\x81"), "?");       // undefined in Windows-1250

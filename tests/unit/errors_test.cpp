@@ -17,7 +17,7 @@ namespace {
 
 TEST(Errors, ErrnoBecomesWindowsNumber) {
     const std::pair<int, DWORD> cases[] = {
-        {EACCES, 5}, {EPERM, 5}, {EISDIR, 5}, {EEXIST, 80}, {ENOSPC, 112},
+        {EACCES, 5}, {EPERM, 5},          {EISDIR, 5}, {EEXIST, 80},      {ENOSPC, 112},
         {EROFS, 19}, {ENAMETOOLONG, 206}, {EBUSY, 32}, {EWOULDBLOCK, 32}, {EIO, 31},
     };
     for (auto [err, expected] : cases) {
@@ -29,7 +29,8 @@ TEST(Errors, ErrnoBecomesWindowsNumber) {
 
 TEST(Errors, IoResultCodeShiftsDeviceErrors) {
     const std::pair<DWORD, int32_t> cases[] = {
-        {0, 0}, {2, 2}, {3, 3}, {5, 5}, {18, 18}, {19, 150}, {31, 162}, {32, 5}, {33, 33}, {206, 206},
+        {0, 0},    {2, 2},    {3, 3},  {5, 5},   {18, 18},
+        {19, 150}, {31, 162}, {32, 5}, {33, 33}, {206, 206},
     };
     for (auto [windows, shown] : cases) {
         EXPECT_EQ(IoResultCode(windows), shown) << windows;
@@ -37,7 +38,7 @@ TEST(Errors, IoResultCodeShiftsDeviceErrors) {
 }
 
 class FileCalls : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("zelfiles-" + std::to_string(getpid()));
         fs::remove_all(dir);
@@ -77,8 +78,8 @@ TEST_F(FileCalls, FailedCallsSetTheirNumbers) {
 TEST_F(FileCalls, AFileHeldWithoutSharingIsRefusedAndKept) {
     std::string path = (dir / "held.txt").string();
     std::ofstream(path) << "keep me";
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
               INVALID_HANDLE_VALUE);

@@ -10,7 +10,11 @@ namespace {
 
 TEST(NumberText, DecimalWithoutFill) {
     const std::pair<int32_t, const char*> cases[] = {
-        {0, "0"}, {7, "7"}, {-7, "-7"}, {1000, "1000"}, {INT32_MIN, "-2147483648"},
+        {0, "0"},
+        {7, "7"},
+        {-7, "-7"},
+        {1000, "1000"},
+        {INT32_MIN, "-2147483648"},
         {INT32_MAX, "2147483647"},
     };
     for (auto [value, text] : cases) {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class SettingsFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path = fs::temp_directory_path() / ("zelini-" + std::to_string(getpid()) + ".ini");
         setenv("ZEL_INI", path.c_str(), 1);
@@ -40,12 +40,12 @@ TEST_F(SettingsFile, NumbersAsTheProfileReadsThem) {
         "Word=abc\n"
         "Port=7\n");
     const std::tuple<const char*, INT, UINT> cases[] = {
-        {"Port", 1, 3},                // names without regard to case; the first one counts
-        {"Hint", 1, 0},                // blanks around and a comment after
-        {"Bios", 2, 10},               // decimal, not octal
+        {"Port", 1, 3},   // names without regard to case; the first one counts
+        {"Hint", 1, 0},   // blanks around and a comment after
+        {"Bios", 2, 10},  // decimal, not octal
         {"Debug", 0, static_cast<UINT>(-12)},
-        {"Empty", 5, 5},               // empty value: the default
-        {"Word", 5, 0},                // no digits: 0
+        {"Empty", 5, 5},  // empty value: the default
+        {"Word", 5, 0},   // no digits: 0
         {"Missing", 1000, 1000},
     };
     for (auto [key, def, expected] : cases) {

@@ -1,0 +1,86 @@
+// After the transfer: the received file named, saved or discarded, and the user told.
+#include "command_line.h"
+#include "frame.h"
+#include "received_files.h"
+#include "receiver_run.h"
+#include "short_text.h"
+
+namespace {
+
+std::string SaveFailure(const char* prefix, const std::string& path) {
+    return JoinText({Ansi(prefix), path, Ansi(" [kód "),
+                     NumberText(static_cast<int32_t>(GetLastError())), "]!"});
+}
+
+// Until the file is saved or the user agrees to throw it away.
+void SaveLoop(ReceiverRun& run) {
+    for (;;) {
+        if (ShowSaveDialog(run, Ansi("Soubor z ZELa uložit jako"))) {
+            if (MoveReceivedFile(run.receiveTarget, run.proposedName, FALSE)) {
+                return;
+            }
+            ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", run.proposedName), kStyleError);
+        } else if (ShowBox(
+                       Ansi("POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?"),
+                       kStyleWarningQuestion) == IDYES) {
+            DeleteReceiveTargets(run.receiveTarget, run.mode);
+            return;
+        }
+    }
+}
+
+void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
+    PutReceivedInPlace(run.receiveTarget, run.mode);
+    const std::string received = Ansi("Soubor byl úspěšně přijat!");
+    if (!IsTemporaryFile(run.receiveTarget)) {
+        ShowBox(received, kStyleSuccess);
+        return;
+    }
+    run.proposedName = NameFromEndFrame(outcome.frame, run.mode);
+    // Saved without asking only where nothing is replaced; otherwise the dialog decides.
+    if (!run.proposedName.empty() && !run.hint &&
+        MoveReceivedFile(run.receiveTarget, run.outputFolder + run.proposedName, TRUE)) {
+        ShowBox(received, kStyleSuccess);
+        return;
+    }
+    SaveLoop(run);
+}
+
+void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
+    std::string question = JoinText({Ansi("POZOR! Z\u00A0ZELa bylo přijato pouze "),
+                                     NumberText(static_cast<int32_t>(byteCount)),
+                                     Ansi(" bajtů!\n\nChcete neúplný soubor uložit?")});
+    if (ShowBox(question, kStyleWarningQuestion) != IDYES) {
+        DeleteReceiveTargets(run.receiveTarget, run.mode);
+        return;
+    }
+    run.proposedName = run.receiveTarget;
+    if (!ShowSaveDialog(run, Ansi("Neúplný soubor z ZELa uložit jako"))) {
+        DeleteReceiveTargets(run.receiveTarget, run.mode);
+        return;
+    }
+    std::string staging = StagingPathOf(run.receiveTarget);
+    if (MoveReceivedFile(staging, run.proposedName, FALSE)) {
+        return;
+    }
+    ShowBox(SaveFailure("POZOR! Nelze uložit soubor ", run.proposedName), kStyleWarning);
+    // The received part stays as the receive target, but never in place of a file that was
+    // there before the run: then it stays beside it.
+    MoveFileExA(staging.c_str(), run.receiveTarget.c_str(),
+                IsTemporaryFile(run.receiveTarget) ? MOVEFILE_REPLACE_EXISTING : 0);
+}
+
+}  // namespace
+
+void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
+    if (outcome.outcome == ReceptionEnd::Complete) {
+        HandleCompleteTransfer(run, outcome);
+    } else if (outcome.byteCount == 0) {
+        DeleteReceiveTargets(run.receiveTarget, run.mode);
+        ShowBox(Ansi("POZOR! Z\u00A0ZELa nepřišla žádná data!"), kStyleWarning);
+    } else if (run.mode != kTextMode) {
+        DeleteReceiveTargets(run.receiveTarget, run.mode);
+    } else {
+        HandleIncompleteText(run, outcome.byteCount);
+    }
+}

@@ -1,0 +1,80 @@
+#include "received_files.h"
+
+#include <vector>
+
+#include "command_line.h"
+#include "frame.h"
+
+namespace {
+
+const std::string& TemporaryName() {
+    static const std::string name = std::string(1, PATH_SEPARATOR) + "~ZELTEMP.TMP";
+    return name;
+}
+
+// The files a transfer that began with `receiveTarget` writes, in order.
+std::vector<std::string> ReceivedPaths(std::string receiveTarget, int mode) {
+    std::vector<std::string> paths = {receiveTarget};
+    if (mode != kBackupMode || receiveTarget.empty()) {
+        return paths;
+    }
+    for (;;) {
+        receiveTarget.back() = static_cast<char>(receiveTarget.back() + 1);
+        if (static_cast<unsigned char>(receiveTarget.back()) >= '4') {
+            return paths;
+        }
+        paths.push_back(receiveTarget);
+    }
+}
+
+}  // namespace
+
+bool IsTemporaryFile(const std::string& receiveTarget) {
+    return receiveTarget.find(TemporaryName()) != std::string::npos;
+}
+
+std::string StagingPathOf(const std::string& receiveTarget) {
+    size_t slash = receiveTarget.find_last_of(PATH_SEPARATOR);
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return receiveTarget.substr(0, nameStart) + "." + receiveTarget.substr(nameStart) + ".zelpart";
+}
+
+HANDLE CreateStagingFile(const std::string& receiveTarget) {
+    // A target that exists must be one we could write, as creating it in place would need.
+    HANDLE existing =
+        CreateFileA(receiveTarget.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        CloseHandle(existing);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileA(StagingPathOf(receiveTarget).c_str(), GENERIC_WRITE, 0, nullptr,
+                       CREATE_ALWAYS, 0, nullptr);
+}
+
+void PutReceivedInPlace(const std::string& receiveTarget, int mode) {
+    for (const std::string& path : ReceivedPaths(receiveTarget, mode)) {
+        // The last step of writing the target: its failure stops the run like a failed write.
+        if (!MoveFileExA(StagingPathOf(path).c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            RuntimeErrorStop(IoResultCode(GetLastError()));
+        }
+    }
+}
+
+void DeleteReceiveTargets(const std::string& receiveTarget, int mode) {
+    for (const std::string& path : ReceivedPaths(receiveTarget, mode)) {
+        DeleteFileA(StagingPathOf(path).c_str());
+    }
+    if (IsTemporaryFile(receiveTarget)) {
+        DeleteFileA(receiveTarget.c_str());
+    }
+}
+
+bool MoveReceivedFile(const std::string& source, const std::string& destination,
+                      BOOL failIfExists) {
+    if (!CopyFileA(source.c_str(), destination.c_str(), failIfExists)) {
+        return false;
+    }
+    DeleteFileA(source.c_str());
+    return true;
+}

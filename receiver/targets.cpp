@@ -1,0 +1,59 @@
+// The output folder and the receive target, settled before the port is touched.
+#include "command_line.h"
+#include "frame.h"
+#include "receiver_run.h"
+#include "short_text.h"
+
+namespace {
+
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + NumberText(value);
+}
+
+}  // namespace
+
+std::string ChooseOutputFolder(std::string& fileName) {
+    if (fileName.find(".$Zelpull$") != std::string::npos) {
+        size_t slash = fileName.find_last_of(PATH_SEPARATOR);
+        std::string folder = slash == std::string::npos ? "" : fileName.substr(0, slash + 1);
+        DeleteFileA(fileName.c_str());
+        fileName.clear();
+        return folder;
+    }
+    char buffer[kShortTextMax + 1];
+    DWORD length = GetCurrentDirectoryA(kShortTextMax, buffer);
+    // A current folder that cannot be had or does not fit stays empty: names are then taken
+    // in the current folder as they stand, never in the root.
+    if (length == 0 || length >= kShortTextMax) {
+        return "";
+    }
+    std::string folder(buffer, length);
+    if (folder.back() != PATH_SEPARATOR) {
+        folder += PATH_SEPARATOR;
+    }
+    return folder;
+}
+
+std::string DateName() {
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    return NumberText(today.wYear) + "-" + TwoDigits(today.wMonth) + "-" + TwoDigits(today.wDay);
+}
+
+std::string ChooseReceiveTarget(ReceiverRun& run) {
+    if (!run.fileName.empty()) {
+        return run.fileName;
+    }
+    if (run.mode == kBackupMode) {
+        run.proposedName = DateName();
+        if (!ShowSaveDialog(run, JoinText({Ansi("Přijmout z\u00A0ZELa přes "), run.portName}))) {
+            EndRun();
+        }
+        return run.proposedName;
+    }
+    char buffer[kShortTextMax + 1];
+    DWORD length = GetTempPathA(kShortTextMax, buffer);
+    std::string folder =
+        (length == 0 || length >= kShortTextMax) ? "" : std::string(buffer, length);
+    return folder + "~ZELTEMP.TMP";
+}
