@@ -1,0 +1,9 @@
+// File names made from names that come from outside (a backup's directory, the device): they
+// must stay one name inside the folder they are written to.
+#pragma once
+
+#include <string>
+
+// Replaces each character a file name cannot hold (" * / : < > ? \ | and the zero byte) by
+// "_"; the length stays.
+std::string CleanFileName(std::string name);
