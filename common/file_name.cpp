@@ -1,9 +1,11 @@
 #include "file_name.h"
 
+#include <cstring>
+
 std::string CleanFileName(std::string name) {
-    static const std::string kForbidden("\"*/:<>?\\|\0", 10);
+    static const char kForbidden[] = "\"*/:<>?\\|";
     for (char& c : name) {
-        if (kForbidden.find(c) != std::string::npos) {
+        if (c == '\0' || std::strchr(kForbidden, c) != nullptr) {
             c = '_';
         }
     }

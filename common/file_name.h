@@ -1,8 +1,9 @@
-// File names made from names that come from outside (the device, a backup file).
+// File names made from names that come from outside (a backup's directory, the device): they
+// must stay one name inside the folder they are written to.
 #pragma once
 
 #include <string>
 
-// Replaces each character a file name cannot hold (" * / : < > ? \ | and NUL) by "_", so that
-// the name can never lead a path out of its folder; the length stays.
+// Replaces each character a file name cannot hold (" * / : < > ? \ | and the zero byte) by
+// "_"; the length stays.
 std::string CleanFileName(std::string name);

@@ -1,0 +1,36 @@
+// Zelsever: splits a complete backup into one section backup file per section.
+#include "backup_choice.h"
+#include "backup_image.h"
+#include "frame.h"
+#include "messages.h"
+#include "section_files.h"
+#include "section_folder.h"
+#include "summary.h"
+
+const Program kThisProgram = Program::Zelsever;
+
+namespace {
+
+BackupImage image;  // one fixed buffer for the whole run
+
+// The parts into the image; the path then ends in "3", as the last part read.
+std::string LoadOrEnd(const std::string& backupPath) {
+    BackupLoad load = LoadBackupImage(image, backupPath);
+    if (load.failure == LoadFailure::Open) {
+        Fatal(CannotOpenText(load.partPath, IoResultCode(load.error)));
+    }
+    if (load.failure == LoadFailure::ReadOrClose) {
+        RuntimeErrorStop(IoResultCode(load.error));
+    }
+    return PartPath(backupPath, kPartCount - 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string backupPath = LoadOrEnd(ChooseBackupPath(CommandLineToArgvA(argc, argv)));
+    std::string folder = CreateSectionFolder(backupPath);
+    SplitCount count = WriteSectionFiles(image, folder + PATH_SEPARATOR);
+    ShowSummary(count, folder);
+    return 0;
+}

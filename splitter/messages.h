@@ -1,0 +1,15 @@
+// Zelsever's message texts, in the programs' code page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+std::string CannotOpenText(const std::string& partPath, int32_t ioResult);
+std::string NoExtensionText(const std::string& backupPath);
+std::string FolderExistsText(const std::string& folder);
+std::string CannotCreateFolderText(const std::string& folder, int32_t windowsError);
+std::string CannotCreateFileText(const std::string& path, int32_t ioResult);
+std::string AllWrittenText(int32_t written);
+std::string SomeWrittenText(int32_t written, int32_t found);
+std::string NoneWrittenText();
+std::string NoSectionsText();

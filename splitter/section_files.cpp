@@ -1,0 +1,47 @@
+#include "section_files.h"
+
+#include "file_io.h"
+#include "file_name.h"
+#include "frame.h"
+#include "messages.h"
+
+namespace {
+
+// Shown for an entry that breaks the layout: Windows' ERROR_INVALID_DATA.
+constexpr int32_t kInvalidData = 13;
+
+}  // namespace
+
+std::string SectionFileName(const BackupImage& image, uint32_t index) {
+    std::string name = EntryName(image, index) + ".zel";
+    // Over the whole length, so that a zero byte inside the name does not cut it.
+    OemToCharBuffA(name.data(), name.data(), static_cast<DWORD>(name.size()));
+    // The name comes from the backup file: no separator or forbidden character may stay.
+    return CleanFileName(name);
+}
+
+SplitCount WriteSectionFiles(const BackupImage& image, const std::string& folder) {
+    SplitCount count;
+    for (uint32_t index = 0; EntryDescribesSection(image, index); ++index) {
+        ++count.found;
+        // Built whole: a path too long to hold fails to be created, it is never cut.
+        std::string path = folder + SectionFileName(image, index);
+        if (!SectionIsIntact(image, index)) {
+            ShowBox(CannotCreateFileText(path, kInvalidData), kStyleWarning);
+            break;
+        }
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            ShowBox(CannotCreateFileText(path, IoResultCode(GetLastError())), kStyleWarning);
+            continue;
+        }
+        Block header = SectionHeader(image, index);
+        WriteOrStop(file, header.data(), static_cast<uint32_t>(header.size()));
+        SectionBytes data = SectionData(image, index);
+        WriteOrStop(file, data.data, data.size);
+        CloseOrStop(file);
+        ++count.written;
+    }
+    return count;
+}

@@ -1,0 +1,32 @@
+#include "section_folder.h"
+
+#include "frame.h"
+#include "messages.h"
+
+std::optional<std::string> FolderPathOf(const std::string& backupPath) {
+    size_t dot = backupPath.rfind('.');
+    if (dot == std::string::npos) {
+        return std::nullopt;
+    }
+    return backupPath.substr(0, dot);
+}
+
+std::string CreateSectionFolder(const std::string& backupPath) {
+    std::optional<std::string> folder = FolderPathOf(backupPath);
+    if (!folder) {
+        // Without an extension the folder would be the part file itself: refused plainly.
+        Fatal(NoExtensionText(backupPath));
+    }
+    DWORD error = CreateDirectoryA(folder->c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
+    if (error == ERROR_ALREADY_EXISTS &&
+        ShowBox(FolderExistsText(*folder), kStyleQuestion) == IDYES) {
+        error = ERROR_SUCCESS;
+    }
+    if (error == ERROR_ALREADY_EXISTS) {
+        EndRun();
+    }
+    if (error != ERROR_SUCCESS) {
+        Fatal(CannotCreateFolderText(*folder, static_cast<int32_t>(error)));
+    }
+    return *folder;
+}

@@ -1,0 +1,26 @@
+// File names from outside names: nothing that could leave the folder or that a file name
+// cannot hold.
+#include <gtest/gtest.h>
+
+#include "file_name.h"
+
+namespace {
+
+TEST(CleanFileName, ReplacesForbiddenCharactersKeepingTheLength) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Adresy a telefony", "Adresy a telefony"},
+        {"../../x", ".._.._x"},
+        {"..\\..\\x", ".._.._x"},
+        {"C:x", "C_x"},
+        {"a\"b*c/d:e<f>g?h\\i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {std::string("A\0B\0", 4), "A_B_"},
+        {"P\xF8\xEDjem", "P\xF8\xEDjem"},  // Windows-1250 letters stay
+        {"..", ".."},
+        {"", ""},
+    };
+    for (const auto& [name, clean] : cases) {
+        EXPECT_EQ(CleanFileName(name), clean) << name;
+    }
+}
+
+}  // namespace

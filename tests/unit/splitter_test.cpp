@@ -1,0 +1,75 @@
+// Zelsever's pieces: plural forms, the summary texts, the folder and the section file names.
+#include <gtest/gtest.h>
+
+#include "backup_builder.h"
+#include "messages.h"
+#include "plural.h"
+#include "section_files.h"
+#include "section_folder.h"
+#include "short_text.h"
+
+namespace {
+
+TEST(ChoosePluralForm, CzechRule) {
+    const std::pair<int16_t, const char*> cases[] = {
+        {0, "many"},  {1, "one"},   {2, "few"},   {4, "few"},   {5, "many"},  {11, "one"},
+        {12, "many"}, {14, "many"}, {21, "one"},  {22, "few"},  {25, "many"}, {101, "one"},
+        {111, "one"}, {112, "few"}, {20, "many"}, {10, "many"}, {3, "few"},   {24, "few"},
+    };
+    for (auto [count, form] : cases) {
+        EXPECT_EQ(ChoosePluralForm(count, "one", "few", "many"), form) << count;
+    }
+}
+
+TEST(SummaryTexts, EndingsFollowTheirOwnCounts) {
+    const std::tuple<int32_t, int32_t, const char*> some[] = {
+        {1, 2, "POZOR! Vytvořen pouze 1 z\u00A0celkového počtu 2 soubory!"},
+        {2, 5, "POZOR! Vytvořeny pouze 2 z\u00A0celkového počtu 5 souborů!"},
+        {3, 8, "POZOR! Vytvořeny pouze 3 z\u00A0celkového počtu 8 souborů!"},
+        {5, 21, "POZOR! Vytvořeno pouze 5 z\u00A0celkového počtu 21 soubor!"},
+        {12, 13, "POZOR! Vytvořeno pouze 12 z\u00A0celkového počtu 13 souborů!"},
+        {21, 22, "POZOR! Vytvořen pouze 21 z\u00A0celkového počtu 22 soubory!"},
+    };
+    for (const auto& [written, found, text] : some) {
+        EXPECT_EQ(SomeWrittenText(written, found), Ansi(text)) << written << " " << found;
+    }
+    EXPECT_EQ(AllWrittenText(3), Ansi("Záloha úspěšně rozdělena na 3 soubory."));
+    EXPECT_EQ(FolderExistsText("zaloha"),
+              Ansi("POZOR! Složka zaloha již existuje! Je to tak v\u00A0pořádku?"));
+    EXPECT_EQ(CannotCreateFolderText("x/y", 3), Ansi("CHYBA! Nelze vytvořit složku x/y [kód 3]!"));
+}
+
+TEST(FolderPathOf, DropsFromTheLastDot) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"zal/zaloha.ze0", "zal/zaloha"},
+        {"zaloha.ze2", "zaloha"},
+        {"a.b/zaloha0", "a"},  // the last dot may lie in a folder's name
+        {"z.a.ze0", "z.a"},
+        {"zaloha0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [path, folder] : cases) {
+        EXPECT_EQ(FolderPathOf(path), folder) << path;
+    }
+}
+
+TEST(SectionFileName, ConvertedAndSafeAsOneName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Adresy", "Adresy.zel"},
+        {"  Pozn\xA0mky  ", "Pozn\xE1mky.zel"},  // CP852 "á" becomes Windows-1250 "á"
+        {"../../x", ".._.._x.zel"},
+        {"\\etc\\y", "_etc_y.zel"},
+        {std::string("A\0B", 3), "A_B.zel"},  // the name is not cut at the zero
+        {"\xB0", "_.zel"},                    // no counterpart: "?" is no file name
+        {"", ".zel"},
+        {"..", "...zel"},
+        {std::string(32, 'L'), std::string(32, 'L') + ".zel"},
+    };
+    auto image = EmptyImage();
+    for (const auto& [field, name] : cases) {
+        PutEntry(*image, 0, field, 0, 0);
+        EXPECT_EQ(SectionFileName(*image, 0), name) << field;
+    }
+}
+
+}  // namespace
