@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture.h"
 #include "errors.h"
 #include "handles.h"
 #include "text_boundary.h"
@@ -140,6 +141,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID) {
         SetLastError(ERROR_GEN_FAILURE);
     } else if (object->isPort) {
         ok = ReadPort(*object, static_cast<BYTE*>(buffer), toRead, done);
+        CaptureBytes(true, static_cast<BYTE*>(buffer), done);
     } else {
         ok = TRUE;
         while (done < toRead) {
@@ -170,6 +172,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, 
         SetLastError(ERROR_GEN_FAILURE);
     } else if (object->isPort) {
         ok = WritePort(*object, static_cast<const BYTE*>(buffer), toWrite, done);
+        CaptureBytes(false, static_cast<const BYTE*>(buffer), done);
     } else {
         ok = TRUE;
         while (done < toWrite) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture.h"
 #include "errors.h"
 #include "handles.h"
 #include "profile.h"
@@ -103,6 +104,7 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     auto* port = new HandleObject;
     port->fd = fd;
     port->isPort = true;
+    CaptureOpen(device);
     SetLastError(ERROR_SUCCESS);
     return port;
 }
@@ -193,6 +195,7 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
         SetLastError(87);
         return FALSE;
     }
+    CaptureBaudRate(dcb->BaudRate);
     return TRUE;
 }
 
