@@ -34,6 +34,9 @@ void Save(const std::string& path, const Output& output) {
 }
 
 void Keep(Output& output, const uint8_t* data, uint32_t count) {
+    if (count == 0) {
+        return;  // a seek alone makes the file no longer
+    }
     output.data.resize(std::max<size_t>(output.data.size(), size_t{output.position} + count));
     std::copy_n(data, count, output.data.begin() + output.position);
     output.position += count;
@@ -44,9 +47,11 @@ std::string EndOf(long status) {
 }
 
 // The device has stopped talking: the program runs into its time-out and closes the line.
-std::string AwaitHangUp(PtyLine& line, int timeoutMs) {
+// Before the program's first byte its closing cannot be told, so the device waits its full
+// wait then.
+std::string AwaitHangUp(PtyLine& line, const SessionOptions& options, int timeoutMs) {
     for (;;) {
-        int byte = ReadLineByte(line, timeoutMs);
+        int byte = ReadLineByte(line, line.programSeen ? timeoutMs : options.waitMs);
         if (byte < 0) {
             return EndOf(byte);
         }
@@ -58,9 +63,14 @@ bool IsSeek(FaultKind kind) {
            kind == FaultKind::SeekSilence;
 }
 
+// The block index a seek fault names: its =VALUE, 0 without one.
+uint16_t SeekIndex(const Fault& fault) {
+    return static_cast<uint16_t>(fault.value < 0 ? 0 : fault.value & 0xFFFF);
+}
+
 // "s" and the block index, low byte first; a second seek byte after it for SecondSeek.
 bool SendSeek(PtyLine& line, const Fault& fault) {
-    auto index = static_cast<uint16_t>(fault.value < 0 ? 0 : fault.value & 0xFFFF);
+    uint16_t index = SeekIndex(fault);
     std::vector<uint8_t> bytes = {kSeekByte, static_cast<uint8_t>(index & 0xFF),
                                   static_cast<uint8_t>(index >> 8)};
     if (fault.kind == FaultKind::SecondSeek) {
@@ -91,7 +101,7 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
         for (bool ended = false; !ended;) {
             const Fault* fault = TakeFault(options.faults, blockIndex);
             if (fault != nullptr && fault->kind == FaultKind::Quiet) {
-                return stop(AwaitHangUp(line, kGoneAfterMs));
+                return stop(AwaitHangUp(line, options, kGoneAfterMs));
             }
             if (fault != nullptr && IsSeek(fault->kind)) {
                 if (!SendSeek(line, *fault)) {
@@ -99,10 +109,9 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
                 }
                 ++report.seeks;
                 if (fault->kind != FaultKind::Seek) {
-                    return stop(AwaitHangUp(line, kGoneAfterMs));
+                    return stop(AwaitHangUp(line, options, kGoneAfterMs));
                 }
-                output.position =
-                    static_cast<uint32_t>(fault->value < 0 ? 0 : fault->value & 0xFFFF) * 128;
+                output.position = uint32_t{SeekIndex(*fault)} * 128;
             }
             if (!WriteLineBytes(line, &kRequestByte, 1)) {
                 return stop("hung up");
@@ -150,7 +159,7 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
             std::fprintf(stderr, "zelsim: took %s (%zu bytes)\n", path.c_str(), output.data.size());
         }
     }
-    AwaitHangUp(line, kCloseWaitMs);
+    AwaitHangUp(line, options, kCloseWaitMs);
     report.end = "done";
     return report;
 }
