@@ -6,18 +6,24 @@
 #include <cstring>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "session.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: zelsim [options] send FILE...\n"
+    "       zelsim [options] take OUTPUT...\n"
     "\n"
     "Plays the device on a new pseudo-terminal. The first line printed is the path of the\n"
     "line; give it to the programs as their port, for example ZEL_COM1=<path>.\n"
     "\n"
     "  send FILE...      the device sends the files, one after another, as Zelpull\n"
     "                    asks for them (four part files make a complete backup)\n"
+    "  take OUTPUT...    the device asks Zelpush for blocks and writes each file it\n"
+    "                    takes to the next OUTPUT (four for a complete backup); the\n"
+    "                    name in a text's name block is shown and reported\n"
     "\n"
     "options:\n"
     "  --link PATH       also make PATH a symbolic link to the line\n"
@@ -26,7 +32,13 @@ const char* const kUsage =
     "  --no-name         end frames without a name block\n"
     "  --fault SPEC      inject a fault, KIND:BLOCK[:TIMES][=VALUE] (BLOCK counts the\n"
     "                    frames of the whole session from 0; TIMES a number or all):\n"
-    "                    partial, oversize, silence, late (=ms), pieces (=ms)\n"
+    "                    partial, oversize, silence, late (=ms), pieces (=ms);\n"
+    "                    when taking, BLOCK counts the blocks taken (a refused block\n"
+    "                    keeps its number): refuse (answer \"?\"), seek (=block index,\n"
+    "                    before the request), quiet (no more requests), second-seek\n"
+    "                    (=index; a seek, then another seek byte), seek-silence (=index;\n"
+    "                    a seek, then nothing)\n"
+    "  --record PATH     when taking, write every count byte and block as it came\n"
     "  --pace            send at the speed the program set on the line\n"
     "  --wait SECONDS    how long to wait for the program (default 60)\n"
     "  --quiet           no progress on standard error\n"
@@ -39,6 +51,25 @@ const char* const kUsage =
     }
     std::fputs(kUsage, stderr);
     std::exit(2);
+}
+
+int ReportTaking(const SessionReport& report, const PtyLine& line, bool verbose) {
+    nlohmann::ordered_json summary = {
+        {"end", report.end},
+        {"files", report.files},
+        {"requests", report.requests},
+        {"blocks", report.blocks},
+        {"acknowledges", report.acknowledges},
+        {"repeats", report.repeats},
+        {"seeks", report.seeks},
+        {"name", report.name ? nlohmann::ordered_json(*report.name) : nullptr},
+        {"baud", line.baudRate}};
+    std::printf("%s\n", summary.dump().c_str());
+    if (verbose) {
+        std::fprintf(stderr, "zelsim: %s; %u file(s) whole, %u requests, %u repeats\n",
+                     report.end.c_str(), report.files, report.requests, report.repeats);
+    }
+    return report.end == "done" ? 0 : 3;
 }
 
 }  // namespace
@@ -71,6 +102,8 @@ int main(int argc, char** argv) {
                 Usage(reason.c_str());
             }
             options.faults.push_back(fault);
+        } else if (arg == "--record") {
+            options.recordPath = value();
         } else if (arg == "--pace") {
             pace = true;
         } else if (arg == "--wait") {
@@ -78,6 +111,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--quiet") {
             options.verbose = false;
         } else if (action.empty() && arg == "send") {
+            action = arg;
+        } else if (action.empty() && arg == "take") {
             action = arg;
         } else if (!action.empty() && arg[0] != '-') {
             options.files.push_back(arg);
@@ -100,6 +135,11 @@ int main(int argc, char** argv) {
     if (options.verbose) {
         std::fprintf(stderr, "zelsim: device on %s%s%s, waiting for the program\n",
                      line.slavePath.c_str(), linkPath.empty() ? "" : " and ", linkPath.c_str());
+    }
+    if (action == "take") {
+        SessionReport taken = PlayTaking(line, options);
+        ClosePtyLine(line, linkPath);
+        return ReportTaking(taken, line, options.verbose);
     }
     SessionReport report = PlaySending(line, options);
     ClosePtyLine(line, linkPath);

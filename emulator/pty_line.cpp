@@ -126,3 +126,27 @@ void SleepMs(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
     nanosleep(&pause, nullptr);
 }
+
+long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs) {
+    pollfd entry{line.master, POLLIN, 0};
+    size_t done = 0;
+    while (done < size) {
+        int ready = poll(&entry, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready == 0) {
+            return kTimedOut;
+        }
+        ssize_t n = read(line.master, data + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return kHungUp;
+        }
+        NoteProgram(line);
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(size);
+}

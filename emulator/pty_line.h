@@ -22,5 +22,8 @@ enum : int { kTimedOut = -1, kHungUp = -2 };
 
 // The next byte from the program, kTimedOut after `timeoutMs`, kHungUp once it closed the port.
 int ReadLineByte(PtyLine& line, int timeoutMs);
+// Exactly `size` bytes from the program, no gap longer than `timeoutMs`: `size`, or kTimedOut
+// or kHungUp when they do not all come.
+long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs);
 bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size);
 void SleepMs(int ms);

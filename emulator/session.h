@@ -17,6 +17,8 @@ struct SessionOptions {
     std::optional<std::string> name;
     int waitMs = 60000;  // how long the device waits for the program before it gives up
     bool verbose = true;
+    // When taking: every count byte and block as it arrived, 129 bytes each, to this file.
+    std::string recordPath;
 };
 
 struct SessionReport {
@@ -26,7 +28,13 @@ struct SessionReport {
     uint32_t blocks = 0;
     uint32_t files = 0;  // files gone over whole
     std::string end;     // "done", "hung up", "timed out", "failed"
+    uint32_t seeks = 0;  // when taking
+    // When taking: the name in the last name block, UTF-8.
+    std::optional<std::string> name;
 };
 
 // The device sends the files to the program (Zelpull's side of the line).
 SessionReport PlaySending(PtyLine& line, SessionOptions& options);
+
+// The device takes files from the program (Zelpush's side of the line), one output per file.
+SessionReport PlayTaking(PtyLine& line, SessionOptions& options);

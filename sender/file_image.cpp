@@ -1,0 +1,57 @@
+#include "file_image.h"
+
+#include <new>
+
+#include "file_io.h"
+#include "frame.h"
+#include "short_text.h"
+#include "win32.h"
+
+namespace {
+
+HANDLE OpenToRead(const std::string& fileName) {
+    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Fatal(JoinText({Ansi("CHYBA! Nelze otevřít soubor "), fileName, Ansi(" [kód "),
+                        NumberText(IoResultCode(GetLastError())), "]!"}));
+    }
+    return file;
+}
+
+uint32_t SizeOrStop(HANDLE file, bool& fits) {
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
+        RuntimeErrorStop(IoResultCode(GetLastError()));
+    }
+    // A file of 4 GiB or more has no 32-bit image; its size cut to 32 bits would send a part
+    // of it as if it were the whole.
+    fits = high == 0;
+    return size;
+}
+
+}  // namespace
+
+FileImage LoadFileImage(const std::string& fileName) {
+    HANDLE file = OpenToRead(fileName);
+    bool fits = false;
+    FileImage image;
+    image.size = SizeOrStop(file, fits);
+    if (fits) {
+        image.bytes.reset(new (std::nothrow) uint8_t[image.size]);
+    }
+    if (!image.bytes) {
+        Fatal(Ansi("CHYBA! Nedostatek paměti pro načtení souboru!"));
+    }
+    image.dataLength = ReadOrStop(file, image.bytes.get(), image.size);
+    CloseOrStop(file);
+    if (image.dataLength != image.size &&
+        ShowBox(JoinText({Ansi("POZOR! Ze souboru bylo načteno pouze "),
+                          NumberText(static_cast<int32_t>(image.dataLength)),
+                          Ansi(" bajtů! Pokračovat v přenosu?")}),
+                kStyleWarningQuestion) == IDNO) {
+        EndRun();
+    }
+    return image;
+}

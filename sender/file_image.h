@@ -1,0 +1,16 @@
+// A file to send, read whole into memory before its delivery starts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct FileImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t size = 0;        // as the file system reports it
+    uint32_t dataLength = 0;  // bytes actually read
+};
+
+// Ends the run when the file cannot be opened or held, or when the user will not go on with
+// fewer bytes than its size.
+FileImage LoadFileImage(const std::string& fileName);

@@ -1,0 +1,82 @@
+// Zelpush: sends a text, a section backup or the four part files of a complete backup to the
+// device and tells how the transfer ended.
+#include "command_line.h"
+#include "file_choice.h"
+#include "file_image.h"
+#include "frame.h"
+#include "modes.h"
+#include "port.h"
+#include "send_protocol.h"
+#include "settings.h"
+#include "short_text.h"
+
+const Program kThisProgram = Program::Zelpush;
+
+namespace {
+
+struct LastDelivery {
+    DeliveryResult result;
+    uint32_t dataLength = 0;
+};
+
+// One delivery per file; a complete backup goes on from part to part while each goes over
+// whole, up to the part ending in "3".
+LastDelivery SendFiles(HANDLE port, RunParameters run, TransferStatistics& statistics) {
+    LastDelivery last;
+    for (;;) {
+        FileImage image = LoadFileImage(run.fileName);
+        last.result = DeliverImage(port, image.bytes.get(), image.dataLength, run.mode,
+                                   run.fileName, statistics);
+        last.dataLength = image.dataLength;
+        if (run.mode != kBackupMode) {
+            return last;
+        }
+        run.fileName.back() = static_cast<char>(run.fileName.back() + 1);
+        if (!DeliveryIsComplete(last.result, last.dataLength) ||
+            static_cast<uint8_t>(run.fileName.back()) >= '4') {
+            return last;
+        }
+    }
+}
+
+void ShowOutcome(const LastDelivery& last) {
+    uint32_t seekStart = SeekStart(last.result);
+    if (DeliveryIsComplete(last.result, last.dataLength)) {
+        ShowBox(Ansi("Soubor byl úspěšně přenesen!"), kStyleSuccess);
+    } else if (seekStart < last.result.sendPosition) {
+        ShowBox(JoinText({Ansi("POZOR! Do ZELa přeneseno pouze "),
+                          NumberText(static_cast<int32_t>(last.result.sendPosition - seekStart)),
+                          Ansi(" bajtů!")}),
+                kStyleWarning);
+    } else {
+        ShowBox(Ansi("POZOR! Do ZELa nebyla přenesena žádná data!"), kStyleWarning);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string portName = PortName();
+    bool instructionBox = HintIsOn();
+    RunParameters run = ParseCommandLine(CommandLineToArgvA(argc, argv));
+    if (run.fileName.empty()) {
+        run.fileName = ChooseFileToSend(run.mode, portName);
+    } else if (run.mode != kTextMode) {
+        // Backups named on the command line always get the instruction box.
+        instructionBox = true;
+    }
+    if (run.mode == kBackupMode && !run.fileName.empty()) {
+        run.fileName.back() = '0';
+    }
+    HANDLE port = OpenPort(portName, PortProfile::Send);
+    if (instructionBox) {
+        ShowInstructionBox(Program::Zelpush, run.mode);
+    }
+    TransferStatistics statistics = StartTransfer();
+    LastDelivery last = SendFiles(port, run, statistics);
+    FinishTransfer(statistics);
+    ClosePort(port);
+    ShowOutcome(last);
+    ShowStatisticsReport(statistics);
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "send_protocol.h"
+
+#include <algorithm>
+
+#include "block_name.h"
+#include "command_line.h"
+#include "name_block.h"
+
+namespace {
+
+// Only the number of bytes moved counts: a failed call moved fewer than asked.
+DWORD ReadFromDevice(HANDLE port, uint8_t* buffer, DWORD size) {
+    DWORD read = 0;
+    ReadFile(port, buffer, size, &read, nullptr);
+    return read;
+}
+
+DWORD WriteToDevice(HANDLE port, const uint8_t* buffer, DWORD size) {
+    DWORD written = 0;
+    WriteFile(port, buffer, size, &written, nullptr);
+    return written;
+}
+
+// File-data bytes in the block at the send position. A seek past the data gets the end block,
+// so that no byte from beyond the file image ever goes out.
+uint32_t CountAt(uint32_t sendPosition, uint32_t dataLength) {
+    return sendPosition >= dataLength ? 0
+                                      : std::min<uint32_t>(dataLength - sendPosition, kBlockSize);
+}
+
+// The block at the send position: its file data, then zeros; an end block outside text mode
+// is all zeros.
+Block BlockAt(const uint8_t* image, uint32_t sendPosition, uint32_t count, int mode,
+              const std::string& fileName) {
+    if (count == 0) {
+        return mode == kTextMode ? BuildNameBlock(ChooseNameBlockName(fileName)) : Block{};
+    }
+    Block block{};
+    std::copy_n(image + sendPosition, count, block.begin());
+    return block;
+}
+
+}  // namespace
+
+uint32_t SeekStart(const DeliveryResult& result) {
+    return uint32_t{result.blockIndex} * 128u;
+}
+
+bool DeliveryIsComplete(const DeliveryResult& result, uint32_t dataLength) {
+    return result.sendPosition == dataLength;
+}
+
+TransferStatistics StartTransfer() {
+    TransferStatistics statistics;
+    statistics.startTick = GetTickCount();
+    return statistics;
+}
+
+DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
+                            const std::string& fileName, TransferStatistics& statistics) {
+    DeliveryResult result;
+    for (;;) {
+        uint8_t byte = 0;
+        DWORD read = ReadFromDevice(port, &byte, 1);
+        if (read == 1 && byte == kSeekByte) {
+            uint8_t index[2];
+            if (ReadFromDevice(port, index, 2) < 2) {
+                return result;
+            }
+            result.blockIndex = static_cast<uint16_t>(index[0] | (index[1] << 8));
+            result.sendPosition = SeekStart(result);
+            read = ReadFromDevice(port, &byte, 1);
+        }
+        if (read != 1 || byte != kRequestByte) {
+            return result;
+        }
+        uint32_t count = CountAt(result.sendPosition, dataLength);
+        uint8_t countByte = static_cast<uint8_t>(count);
+        if (WriteToDevice(port, &countByte, 1) != 1) {
+            return result;
+        }
+        Block block = BlockAt(image, result.sendPosition, count, mode, fileName);
+        if (WriteToDevice(port, block.data(), kBlockSize) != kBlockSize) {
+            return result;
+        }
+        ++statistics.blocks;
+        uint8_t answer = 0;
+        if (ReadFromDevice(port, &answer, 1) != 1) {
+            return result;
+        }
+        if (answer == kAcknowledgeByte) {
+            result.sendPosition += count;
+        } else {
+            ++statistics.repeats;
+        }
+        if (count == 0) {
+            return result;
+        }
+    }
+}
+
+void FinishTransfer(TransferStatistics& statistics) {
+    statistics.endTick = EndTickAfter(statistics.startTick);
+}
