@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "replay.h"
 #include "session.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 const char* const kUsage =
     "usage: zelsim [options] send FILE...\n"
     "       zelsim [options] take OUTPUT...\n"
+    "       zelsim [options] replay CAPTURE\n"
     "\n"
     "Plays the device on a new pseudo-terminal. The first line printed is the path of the\n"
     "line; give it to the programs as their port, for example ZEL_COM1=<path>.\n"
@@ -24,6 +26,9 @@ const char* const kUsage =
     "  take OUTPUT...    the device asks Zelpush for blocks and writes each file it\n"
     "                    takes to the next OUTPUT (four for a complete backup); the\n"
     "                    name in a text's name block is shown and reported\n"
+    "  replay CAPTURE    plays the device's side of a session recorded with\n"
+    "                    ZEL_CAPTURE back to the program, and reports where the\n"
+    "                    program's bytes differ from the recorded ones\n"
     "\n"
     "options:\n"
     "  --link PATH       also make PATH a symbolic link to the line\n"
@@ -53,7 +58,8 @@ const char* const kUsage =
     std::exit(2);
 }
 
-int ReportTaking(const SessionReport& report, const PtyLine& line, bool verbose) {
+// The JSON line that ends every session, and a line for a person on standard error.
+int ReportSession(const SessionReport& report, const PtyLine& line, bool verbose) {
     nlohmann::ordered_json summary = {
         {"end", report.end},
         {"files", report.files},
@@ -68,6 +74,28 @@ int ReportTaking(const SessionReport& report, const PtyLine& line, bool verbose)
     if (verbose) {
         std::fprintf(stderr, "zelsim: %s; %u file(s) whole, %u requests, %u repeats\n",
                      report.end.c_str(), report.files, report.requests, report.repeats);
+    }
+    return report.end == "done" ? 0 : 3;
+}
+
+int ReportReplay(const ReplayReport& report, bool verbose) {
+    nlohmann::ordered_json summary = {
+        {"end", report.end}, {"events", report.events}, {"differences", report.differences}};
+    if (report.differences > 0) {
+        summary["first"] = {
+            {"offset", report.firstOffset}, {"expected", report.expected}, {"got", report.got}};
+    }
+    std::printf("%s\n", summary.dump().c_str());
+    if (verbose) {
+        std::fprintf(stderr, "zelsim: replay %s after %u events", report.end.c_str(),
+                     report.events);
+        if (report.differences > 0) {
+            std::fprintf(stderr,
+                         "; %u bytes differ, the first at offset %lld: recorded %s, came %s",
+                         report.differences, static_cast<long long>(report.firstOffset),
+                         report.expected.c_str(), report.got.c_str());
+        }
+        std::fprintf(stderr, "\n");
     }
     return report.end == "done" ? 0 : 3;
 }
@@ -112,7 +140,7 @@ int main(int argc, char** argv) {
             options.verbose = false;
         } else if (action.empty() && arg == "send") {
             action = arg;
-        } else if (action.empty() && arg == "take") {
+        } else if (action.empty() && (arg == "take" || arg == "replay")) {
             action = arg;
         } else if (!action.empty() && arg[0] != '-') {
             options.files.push_back(arg);
@@ -122,6 +150,9 @@ int main(int argc, char** argv) {
     }
     if (action.empty() || options.files.empty()) {
         Usage("say what the device does, and with which files");
+    }
+    if (action == "replay" && options.files.size() != 1) {
+        Usage("replay takes one capture file");
     }
 
     PtyLine line;
@@ -136,21 +167,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelsim: device on %s%s%s, waiting for the program\n",
                      line.slavePath.c_str(), linkPath.empty() ? "" : " and ", linkPath.c_str());
     }
-    if (action == "take") {
-        SessionReport taken = PlayTaking(line, options);
-        ClosePtyLine(line, linkPath);
-        return ReportTaking(taken, line, options.verbose);
+    int exitCode = 0;
+    if (action == "replay") {
+        exitCode =
+            ReportReplay(PlayReplay(line, options.files[0], options.waitMs), options.verbose);
+    } else if (action == "take") {
+        exitCode = ReportSession(PlayTaking(line, options), line, options.verbose);
+    } else {
+        exitCode = ReportSession(PlaySending(line, options), line, options.verbose);
     }
-    SessionReport report = PlaySending(line, options);
     ClosePtyLine(line, linkPath);
-    std::printf(
-        "{\"end\":\"%s\",\"files\":%u,\"requests\":%u,\"blocks\":%u,\"acknowledges\":%u,"
-        "\"repeats\":%u,\"baud\":%u}\n",
-        report.end.c_str(), report.files, report.requests, report.blocks, report.acknowledges,
-        report.repeats, line.baudRate);
-    if (options.verbose) {
-        std::fprintf(stderr, "zelsim: %s; %u file(s) whole, %u requests, %u repeats\n",
-                     report.end.c_str(), report.files, report.requests, report.repeats);
-    }
-    return report.end == "done" ? 0 : 3;
+    return exitCode;
 }

@@ -139,10 +139,11 @@ EmulatorReport FlowTest::FinishEmulator(Emulator& emulator, int waitMs) {
     report.exitCode = WaitFor(emulator.pid, waitMs, timedOut);
     std::string rest = ReadAll(emulator.output);
     close(emulator.output);
-    size_t start = rest.rfind('{');
-    if (start != std::string::npos) {
-        report.summary = Json::parse(rest.substr(start), nullptr, false);
+    // The summary is the last line zelsim prints.
+    while (!rest.empty() && rest.back() == '\n') {
+        rest.pop_back();
     }
+    report.summary = Json::parse(rest.substr(rest.find_last_of('\n') + 1), nullptr, false);
     EXPECT_FALSE(timedOut) << "zelsim did not finish";
     return report;
 }

@@ -1,0 +1,106 @@
+#include <time.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "replay.h"
+
+namespace {
+
+struct Event {
+    bool fromDevice;
+    double t;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> FromHex(const std::string& hex) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+bool LoadEvents(const std::string& path, std::vector<Event>& events) {
+    std::ifstream file(path);
+    if (!file) {
+        return false;
+    }
+    for (std::string text; std::getline(file, text);) {
+        nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
+        if (entry.is_discarded() || !entry.contains("type")) {
+            return false;
+        }
+        if (entry["type"] == "in" || entry["type"] == "out") {
+            events.push_back({entry["type"] == "in", entry["t"].get<double>(),
+                              FromHex(entry["hex"].get<std::string>())});
+        }
+    }
+    return true;
+}
+
+double NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+std::string Hex(uint8_t byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02x", byte);
+    return text;
+}
+
+}  // namespace
+
+ReplayReport PlayReplay(PtyLine& line, const std::string& capturePath, int waitMs) {
+    ReplayReport report;
+    std::vector<Event> events;
+    if (!LoadEvents(capturePath, events)) {
+        std::fprintf(stderr, "zelsim: %s is no capture\n", capturePath.c_str());
+        report.end = "failed";
+        return report;
+    }
+    double recordedLast = 0;
+    double realLast = 0;
+    int64_t offset = 0;
+    for (const Event& event : events) {
+        ++report.events;
+        if (event.fromDevice) {
+            // The device's bytes keep their recorded distance from the event before.
+            double due = realLast + (event.t - recordedLast);
+            double wait = due - NowMs();
+            if (wait > 0) {
+                SleepMs(static_cast<int>(wait));
+            }
+            if (!WriteLineBytes(line, event.bytes.data(), event.bytes.size())) {
+                report.end = "hung up";
+                return report;
+            }
+        } else {
+            for (uint8_t expected : event.bytes) {
+                int waitFor =
+                    line.programSeen ? static_cast<int>(event.t - recordedLast) + 2000 : waitMs;
+                int got = ReadLineByte(line, waitFor);
+                if (got < 0) {
+                    report.end = got == kHungUp ? "hung up" : "timed out";
+                    return report;
+                }
+                if (got != expected) {
+                    if (report.differences++ == 0) {
+                        report.firstOffset = offset;
+                        report.expected = Hex(expected);
+                        report.got = Hex(static_cast<uint8_t>(got));
+                    }
+                }
+                ++offset;
+            }
+        }
+        recordedLast = event.t;
+        realLast = NowMs();
+    }
+    report.end = report.differences == 0 ? "done" : "differs";
+    return report;
+}

@@ -1,0 +1,75 @@
+// Capture and replay, the way to report a problem with a real device: a session recorded with
+// ZEL_CAPTURE plays back to the program, and a program that answers differently shows.
+#include <fstream>
+
+#include "harness.h"
+
+namespace {
+
+class Capture : public FlowTest {};
+
+TEST_F(Capture, RecordedReceptionReplaysToTheSameBytes) {
+    std::string data = PatternBytes(1000, 3);
+    WriteFileBytes(dir / "device.zel", data);
+    Emulator sim =
+        StartEmulator({"--fault", "partial:2", "--fault", "late:4=300", "send", "device.zel"});
+    environment["ZEL_CAPTURE"] = (dir / "capture.jsonl").string();
+    Run("zelpull", {"/f", "first.zel"}, sim.line);
+    FinishEmulator(sim);
+    environment.erase("ZEL_CAPTURE");
+
+    Emulator replay = StartEmulator({"replay", "capture.jsonl"});
+    RunResult run = Run("zelpull", {"/f", "second.zel"}, replay.line);
+    EmulatorReport report = FinishEmulator(replay);
+    EXPECT_EQ(report.summary["end"], "done");
+    EXPECT_EQ(report.summary["differences"], 0);
+    EXPECT_EQ(ReadFileBytes(dir / "second.zel"), data);
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"Soubor byl úspěšně přijat!"});
+}
+
+TEST_F(Capture, ReplayShowsWhereTheProgramAnswersDifferently) {
+    WriteFileBytes(dir / "device.txt", PatternBytes(300, 4));
+    Emulator sim = StartEmulator({"send", "device.txt"});
+    environment["ZEL_CAPTURE"] = (dir / "capture.jsonl").string();
+    Run("zelpull", {"got.txt"}, sim.line);
+    FinishEmulator(sim);
+    environment.erase("ZEL_CAPTURE");
+
+    // Pretend the program once sent a repeat byte where it acknowledged.
+    std::ifstream in(dir / "capture.jsonl");
+    std::ofstream out(dir / "edited.jsonl");
+    int outEvents = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"out\"") != std::string::npos && ++outEvents == 2) {
+            line.replace(line.find("\"2e\""), 4, "\"3f\"");
+        }
+        out << line << "\n";
+    }
+    out.close();
+    Emulator replay = StartEmulator({"replay", "edited.jsonl"});
+    Run("zelpull", {"again.txt"}, replay.line);
+    EmulatorReport report = FinishEmulator(replay);
+    EXPECT_EQ(report.summary["end"], "differs");
+    EXPECT_EQ(report.summary["differences"], 1);
+    EXPECT_EQ(report.summary["first"]["offset"], 1);  // "!" first, then the answer
+    EXPECT_EQ(report.summary["first"]["expected"], "3f");
+    EXPECT_EQ(report.summary["first"]["got"], "2e");
+}
+
+TEST_F(Capture, RecordedDeliveryReplaysToTheSameBytes) {
+    std::string data = PatternBytes(700, 5);
+    WriteFileBytes(dir / "dopis.txt", data);
+    Emulator sim = StartEmulator({"--fault", "refuse:1", "take", "taken.txt"});
+    environment["ZEL_CAPTURE"] = (dir / "capture.jsonl").string();
+    Run("zelpush", {"dopis.txt"}, sim.line);
+    FinishEmulator(sim);
+    environment.erase("ZEL_CAPTURE");
+
+    Emulator replay = StartEmulator({"replay", "capture.jsonl"});
+    RunResult run = Run("zelpush", {"dopis.txt"}, replay.line);
+    EmulatorReport report = FinishEmulator(replay);
+    EXPECT_EQ(report.summary["differences"], 0);
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"Soubor byl úspěšně přenesen!"});
+}
+
+}  // namespace
