@@ -13,6 +13,7 @@
 #include "capture.h"
 #include "errors.h"
 #include "handles.h"
+#include "interrupts.h"
 #include "text_boundary.h"
 
 namespace {
@@ -202,6 +203,9 @@ BOOL CloseHandle(HANDLE object) {
     }
     int result = close(handle->fd);
     int err = errno;
+    if (handle->isPort) {
+        StopWatchingInterrupts();
+    }
     delete handle;
     if (result != 0) {
         errno = err;

@@ -17,6 +17,7 @@
 #include "capture.h"
 #include "errors.h"
 #include "handles.h"
+#include "interrupts.h"
 #include "profile.h"
 #include "text_boundary.h"
 
@@ -45,13 +46,13 @@ uint64_t NowMs() {
 
 // Waits until the port has bytes or `ms` pass (-1: no limit). False on time-out or hang-up.
 bool WaitReadable(int fd, int64_t ms) {
-    pollfd entry{fd, POLLIN, 0};
     for (;;) {
-        int ready = poll(&entry, 1, ms < 0 ? -1 : static_cast<int>(ms));
+        short revents = 0;
+        int ready = PollPort(fd, POLLIN, revents, ms < 0 ? -1 : static_cast<int>(ms));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        return ready > 0 && (entry.revents & POLLIN);
+        return ready > 0 && (revents & POLLIN);
     }
 }
 
@@ -105,6 +106,7 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     port->fd = fd;
     port->isPort = true;
     CaptureOpen(device);
+    WatchInterrupts();
     SetLastError(ERROR_SUCCESS);
     return port;
 }
@@ -314,8 +316,8 @@ BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& wri
                 return FALSE;
             }
         }
-        pollfd entry{port.fd, POLLOUT, 0};
-        if (poll(&entry, 1, static_cast<int>(wait)) < 0 && errno != EINTR) {
+        short revents = 0;
+        if (PollPort(port.fd, POLLOUT, revents, static_cast<int>(wait)) < 0 && errno != EINTR) {
             return FailWithErrno();
         }
     }

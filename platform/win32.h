@@ -75,6 +75,11 @@ constexpr DWORD OFN_NOREADONLYRETURN = 0x8000;
 
 constexpr INT SW_SHOWMAXIMIZED = 3;
 
+// SetConsoleCtrlHandler
+constexpr DWORD CTRL_C_EVENT = 0;
+constexpr DWORD CTRL_CLOSE_EVENT = 2;
+typedef BOOL (*PHANDLER_ROUTINE)(DWORD ctrlType);
+
 // DCB values
 constexpr BYTE NOPARITY = 0;
 constexpr BYTE ODDPARITY = 1;
@@ -183,6 +188,9 @@ UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 DWORD GetTickCount();
 void GetLocalTime(SYSTEMTIME* time);
 [[noreturn]] void ExitProcess(UINT exitCode);
+// Handlers run, last added first, when Ctrl-C or a request to end comes while the port is open;
+// then the run ends with 128 + the signal's number.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
 // user32
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

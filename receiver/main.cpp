@@ -3,6 +3,7 @@
 #include "frame.h"
 #include "modes.h"
 #include "port.h"
+#include "received_files.h"
 #include "receiver_run.h"
 #include "settings.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     run.fileName = parameters.fileName;
     run.outputFolder = ChooseOutputFolder(run.fileName);
     run.receiveTarget = ChooseReceiveTarget(run);
+    DiscardStagingOnInterrupt(run.receiveTarget, run.mode);
     HANDLE port = OpenPort(run.portName, PortProfile::Receive);
     if (run.hint) {
         ShowInstructionBox(Program::Zelpull, run.mode);

@@ -27,6 +27,15 @@ std::vector<std::string> ReceivedPaths(std::string receiveTarget, int mode) {
     }
 }
 
+std::vector<std::string> stagingToDiscard;
+
+BOOL DiscardStaging(DWORD) {
+    for (const std::string& path : stagingToDiscard) {
+        DeleteFileA(path.c_str());
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 bool IsTemporaryFile(const std::string& receiveTarget) {
@@ -68,6 +77,13 @@ void DeleteReceiveTargets(const std::string& receiveTarget, int mode) {
     if (IsTemporaryFile(receiveTarget)) {
         DeleteFileA(receiveTarget.c_str());
     }
+}
+
+void DiscardStagingOnInterrupt(const std::string& receiveTarget, int mode) {
+    for (const std::string& path : ReceivedPaths(receiveTarget, mode)) {
+        stagingToDiscard.push_back(StagingPathOf(path));
+    }
+    SetConsoleCtrlHandler(DiscardStaging, TRUE);
 }
 
 bool MoveReceivedFile(const std::string& source, const std::string& destination,

@@ -24,5 +24,8 @@ void PutReceivedInPlace(const std::string& receiveTarget, int mode);
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.
 void DeleteReceiveTargets(const std::string& receiveTarget, int mode);
 
+// When the run is interrupted, the staging files of the transfer are deleted before it ends.
+void DiscardStagingOnInterrupt(const std::string& receiveTarget, int mode);
+
 // Copies the source to the destination and deletes the source once the copy is made.
 bool MoveReceivedFile(const std::string& source, const std::string& destination, BOOL failIfExists);

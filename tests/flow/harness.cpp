@@ -150,6 +150,11 @@ EmulatorReport FlowTest::FinishEmulator(Emulator& emulator, int waitMs) {
 
 RunResult FlowTest::Run(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& line, int timeoutMs) {
+    return Wait(Start(program, arguments, line), program, timeoutMs);
+}
+
+pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& line) {
     fs::path ini = dir / "win.ini";
     std::ofstream(ini) << "[ZEL]\n" << settings;
     fs::path answerFile = dir / "answers.txt";
@@ -187,10 +192,14 @@ RunResult FlowTest::Run(const std::string& program, const std::vector<std::strin
         execv(pointers[0], pointers.data());
         _exit(127);
     }
+    return pid;
+}
+
+RunResult FlowTest::Wait(pid_t pid, const std::string& program, int timeoutMs) {
     RunResult result;
     result.exitCode = WaitFor(pid, timeoutMs, result.timedOut);
-    result.errorOutput = ReadFileBytes(errors);
-    std::ifstream lines(transcript);
+    result.errorOutput = ReadFileBytes(dir / "stderr.txt");
+    std::ifstream lines(dir / "transcript.jsonl");
     for (std::string entry; std::getline(lines, entry);) {
         result.transcript.push_back(Json::parse(entry));
     }

@@ -55,6 +55,10 @@ class FlowTest : public ::testing::Test {
     // Runs a program in `dir` with the scripted answers, ZEL_COM1 on `line` (if any).
     RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& line = "", int timeoutMs = 30000);
+    // The same in two steps, for a test that acts while the program runs.
+    pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& line = "");
+    RunResult Wait(pid_t pid, const std::string& program, int timeoutMs = 30000);
 
   private:
     std::vector<pid_t> started_;
