@@ -29,8 +29,8 @@ bool ReadNumber(const std::string& text, long& number) {
 
 }  // namespace
 
-bool ParseFault(const std::string& spec, Fault& fault, std::string& reason) {
-    std::string body = spec;
+bool ParseFault(const std::string& text, Fault& fault, std::string& reason) {
+    std::string body = text;
     fault.value = -1;
     if (size_t equals = body.find('='); equals != std::string::npos) {
         if (!ReadNumber(body.substr(equals + 1), fault.value)) {

@@ -27,8 +27,8 @@ struct Fault {
 };
 
 // "KIND:BLOCK[:TIMES][=VALUE]", for example "partial:3", "partial:0:all", "late:2=500",
-// "seek:4=2". Gives false and a reason for a spec it cannot read.
-bool ParseFault(const std::string& spec, Fault& fault, std::string& reason);
+// "seek:4=2". Gives false and a reason for a text it cannot read.
+bool ParseFault(const std::string& text, Fault& fault, std::string& reason);
 
 // The fault that hits this attempt of the block, if any (and counts it as used).
 const Fault* TakeFault(std::vector<Fault>& faults, unsigned block);

@@ -35,7 +35,7 @@ const char* const kUsage =
     "  --name NAME       the name in each end frame (default: the file's name without\n"
     "                    its extension)\n"
     "  --no-name         end frames without a name block\n"
-    "  --fault SPEC      inject a fault, KIND:BLOCK[:TIMES][=VALUE] (BLOCK counts the\n"
+    "  --fault FAULT     inject a fault, KIND:BLOCK[:TIMES][=VALUE] (BLOCK counts the\n"
     "                    frames of the whole session from 0; TIMES a number or all):\n"
     "                    partial, oversize, silence, late (=ms), pieces (=ms);\n"
     "                    when taking, BLOCK counts the blocks taken (a refused block\n"

@@ -1,0 +1,35 @@
+#include "open_dialog.h"
+
+#include "frame.h"
+#include "short_text.h"
+#include "win32.h"
+
+namespace {
+
+// The older, shorter layout of the record, which every version of the dialog takes.
+constexpr DWORD kOpenFileNameSize400 = 76;
+
+}  // namespace
+
+std::string ShowOpenDialog(const std::string& filter, const std::string& title,
+                           const std::string& defaultExtension) {
+    char currentDirectory[kShortTextMax] = {};
+    // A folder whose path does not fit leaves the dialog to start where it likes.
+    if (GetCurrentDirectoryA(kShortTextMax, currentDirectory) >= kShortTextMax) {
+        currentDirectory[0] = '\0';
+    }
+    char file[kShortTextMax] = {};
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = kOpenFileNameSize400;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = kShortTextMax;
+    dialog.lpstrInitialDir = currentDirectory;
+    dialog.lpstrTitle = title.c_str();
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    dialog.lpstrDefExt = defaultExtension.c_str();
+    if (!GetOpenFileNameA(&dialog)) {
+        EndRun();
+    }
+    return file;
+}
