@@ -9,8 +9,6 @@
 #include "text_boundary.h"
 #include "win32.h"
 
-namespace {
-
 std::string SettingsPath() {
     if (const char* named = std::getenv("ZEL_INI"); named != nullptr && *named != '\0') {
         return named;
@@ -21,6 +19,8 @@ std::string SettingsPath() {
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.config/zel/win.ini";
 }
+
+namespace {
 
 struct Lookup {
     const std::string& section;
@@ -64,8 +64,7 @@ unsigned int ProfileNumber(const std::string& value) {
 }
 
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue) {
-    std::optional<std::string> value =
-        ReadProfileValue(Utf8FromAnsi(section), Utf8FromAnsi(key));
+    std::optional<std::string> value = ReadProfileValue(Utf8FromAnsi(section), Utf8FromAnsi(key));
     if (!value || value->empty()) {
         return static_cast<UINT>(defaultValue);
     }
