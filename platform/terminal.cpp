@@ -37,9 +37,15 @@ bool PassesUnchanged(const std::string& codeset) {
            strcasecmp(codeset.c_str(), "UTF8") == 0 || codeset == "ANSI_X3.4-1968";
 }
 
-// A UTF-8 sequence's length from its lead byte, so that a refused character is skipped whole.
-size_t Utf8Length(unsigned char lead) {
-    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+// How many bytes a refused character takes: in UTF-8 its lead byte and the continuation
+// bytes that follow it, so that a broken sequence costs one "?" and nothing after it.
+size_t RefusedLength(const char* text, size_t left, bool utf8) {
+    size_t length = 1;
+    while (utf8 && length < left && length < 4 &&
+           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return length;
 }
 
 std::string Convert(const std::string& text, const std::string& to, const std::string& from,
@@ -58,8 +64,7 @@ std::string Convert(const std::string& text, const std::string& to, const std::s
         size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
         out.append(chunk, sizeof chunk - outLeft);
         if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-            size_t skip = fromUtf8 ? Utf8Length(static_cast<unsigned char>(*inPtr)) : 1;
-            skip = skip > inLeft ? inLeft : skip;
+            size_t skip = RefusedLength(inPtr, inLeft, fromUtf8);
             inPtr += skip;
             inLeft -= skip;
             out += '?';
