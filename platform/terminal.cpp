@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -131,6 +132,14 @@ void WriteTerminal(const std::string& utf8) {
         }
         done += static_cast<size_t>(n);
     }
+}
+
+size_t TerminalWidth() {
+    winsize size;
+    if (ioctl(TheChannel().out, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return 80;
 }
 
 bool TerminalHasStyle() {

@@ -8,6 +8,8 @@
 enum class TerminalInput { Text, End, Interrupted };  // End: Ctrl-D or no more input
 
 void WriteTerminal(const std::string& utf8);
+// The terminal's width in characters (80 when it does not say).
+size_t TerminalWidth();
 // Whether the terminal shows bold text (a real terminal that is not "dumb").
 bool TerminalHasStyle();
 

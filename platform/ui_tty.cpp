@@ -44,6 +44,50 @@ std::string Plain(const char* label) {
     return plain;
 }
 
+size_t Width(const std::string& utf8) {
+    size_t width = 0;
+    for (unsigned char c : utf8) {
+        width += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return width;
+}
+
+// The text broken at blanks to fit the terminal; a non-breaking space holds its words together.
+std::string Wrapped(const std::string& text, size_t width) {
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        size_t used = 0;
+        size_t wordStart = 0;
+        while (wordStart <= line.size()) {
+            size_t wordEnd = line.find(' ', wordStart);
+            std::string word = line.substr(
+                wordStart, wordEnd == std::string::npos ? wordEnd : wordEnd - wordStart);
+            if (used > 0 && used + 1 + Width(word) > width) {
+                out += '\n';
+                used = 0;
+            } else if (wordStart > 0) {
+                out += ' ';
+                ++used;
+            }
+            out += word;
+            used += Width(word);
+            if (wordEnd == std::string::npos) {
+                break;
+            }
+            wordStart = wordEnd + 1;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 std::string Heading(const std::string& text) {
     return TerminalHasStyle() ? "\x1b[1m" + text + "\x1b[0m" : "== " + text + " ==";
 }
@@ -62,7 +106,8 @@ int AnswerBox(const BoxQuestion& box) {
                   ", Esc: " + Plain(ButtonFor(dismiss).label) + ") ";
     }
     TerminalQuestion question(true);
-    WriteTerminal("\n" + Heading(box.caption) + "\n" + box.text + "\n" + prompt);
+    WriteTerminal("\n" + Heading(box.caption) + "\n" + Wrapped(box.text, TerminalWidth() - 1) +
+                  "\n" + prompt);
     for (;;) {
         char key = 0;
         TerminalInput input = ReadTerminalKey(key);
@@ -81,7 +126,8 @@ int AnswerBox(const BoxQuestion& box) {
             }
         }
         if (chosen != 0) {
-            WriteTerminal(Plain(ButtonFor(chosen).label) + "\n");
+            // The choice is echoed; a box with only OK just moves on.
+            WriteTerminal((buttons.size() > 1 ? Plain(ButtonFor(chosen).label) : "") + "\n");
             return chosen;
         }
     }
