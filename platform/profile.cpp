@@ -9,8 +9,6 @@
 #include "text_boundary.h"
 #include "win32.h"
 
-namespace {
-
 std::string SettingsPath() {
     if (const char* named = std::getenv("ZEL_INI"); named != nullptr && *named != '\0') {
         return named;
@@ -21,6 +19,8 @@ std::string SettingsPath() {
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.config/zel/win.ini";
 }
+
+namespace {
 
 struct Lookup {
     const std::string& section;

@@ -3,14 +3,17 @@
 // bytes: a pseudo-terminal would drop what the peer has not read yet.
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,22 +22,79 @@
 #include "handles.h"
 #include "interrupts.h"
 #include "profile.h"
+#include "terminal.h"
 #include "text_boundary.h"
+#include "ui.h"
 
 namespace {
 
+struct PortDevice {
+    std::string path;  // empty when the name has no mapping
+    std::string from;  // where the mapping came from, for the person who must mend it
+};
+
 // ZEL_<name> wins, then "<name>=<path>" in [Ports], then COM1..COM9 as /dev/ttyS0..8.
-std::string DevicePathOf(const std::string& portName) {
-    if (const char* path = std::getenv(("ZEL_" + portName).c_str()); path != nullptr && *path) {
-        return path;
+PortDevice DeviceOf(const std::string& portName) {
+    std::string variable = "ZEL_" + portName;
+    if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path) {
+        return {path, "from " + variable};
     }
     if (auto path = ReadProfileValue("Ports", portName); path && !path->empty()) {
-        return *path;
+        return {*path, "from [Ports] in " + SettingsPath()};
     }
     if (portName.size() == 4 && portName[3] >= '1' && portName[3] <= '9') {
-        return "/dev/ttyS" + std::to_string(portName[3] - '1');
+        return {"/dev/ttyS" + std::to_string(portName[3] - '1'), "the default"};
     }
-    return "";
+    return {"", ""};
+}
+
+std::string GroupOf(const std::string& device) {
+    struct stat info;
+    if (stat(device.c_str(), &info) != 0) {
+        return "";
+    }
+    const group* owner = getgrgid(info.st_gid);
+    return owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
+}
+
+// The box only says that the port would not open; on a terminal one line more says why
+// and what mends it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
+void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err) {
+    if (CurrentUiMode().kind != UiKind::Tty) {
+        return;
+    }
+    std::string remedy = "set ZEL_" + portName + "=/dev/ttyUSB0 or a line " + portName +
+                         "=/dev/ttyUSB0 in [Ports] of " + SettingsPath();
+    std::string line;
+    if (device.path.empty()) {
+        line = portName + " is mapped to no device: " + remedy;
+    } else {
+        line = portName + " is " + device.path + " (" + device.from + "): ";
+        switch (err) {
+            case ENOENT:
+            case ENOTDIR:
+            case ENXIO:
+            case ENODEV:
+            case EIO:
+                line += "no such device; " + remedy;
+                break;
+            case EACCES:
+            case EPERM: {
+                std::string group = GroupOf(device.path);
+                line += "not permitted; join the group " + (group.empty() ? "dialout" : group) +
+                        " (sudo usermod -aG " + (group.empty() ? "dialout" : group) +
+                        " $USER, then log in again)";
+                break;
+            }
+            case EBUSY:
+            case EWOULDBLOCK:
+                line += "busy; another program holds it open";
+                break;
+            default:
+                line += std::strerror(err);
+        }
+    }
+    std::fprintf(stderr, "%s\n", TerminalText(line).c_str());
 }
 
 uint64_t NowMs() {
@@ -85,19 +145,24 @@ bool IsPortName(LPCSTR name) {
 }
 
 HANDLE OpenPortDevice(LPCSTR portName) {
-    std::string device = DevicePathOf(Utf8FromAnsi(portName));
-    if (device.empty()) {
+    std::string name = Utf8FromAnsi(portName);
+    PortDevice device = DeviceOf(name);
+    if (device.path.empty()) {
+        ExplainRefusedPort(name, device, ENOENT);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(device.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        FailWithErrno(device.c_str());
+        int err = errno;
+        FailWithErrno(device.path.c_str());
+        ExplainRefusedPort(name, device, err);
         return INVALID_HANDLE_VALUE;
     }
     // TIOCEXCL keeps other users out; root passes it, so the lock keeps out other runs too.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
+        ExplainRefusedPort(name, device, EWOULDBLOCK);
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }

@@ -1,5 +1,6 @@
 // The seam between the Win32 dialogs and the ways they meet a person: each mode answers a
-// box or a file dialog; dialogs.cpp does what is common (conversion, paths, transcript).
+// box or a file dialog; dialogs.cpp does what is common (conversion, paths, checks of the
+// chosen name, transcript).
 #pragma once
 
 #include <optional>
@@ -25,20 +26,41 @@ struct FileQuestion {
     DWORD flags;
 };
 
+enum class UiKind { Gui, Tty, Script, Unattended };
+
 struct UiMode {
-    const char* name;
+    UiKind kind;
     int (*answerBox)(const BoxQuestion&);
     // The name the person chose, as given (the caller resolves it), or nothing on Cancel.
     std::optional<std::string> (*answerFile)(const FileQuestion&);
     void (*openFolder)(const std::string& path);
+    // A person answers: the chosen name is checked (must exist, may be replaced) as the
+    // real dialog checks it, and the dialog comes back when the check fails.
+    bool checksChoice;
 };
 
-const UiMode& ScriptMode();
+const UiMode& GuiMode();
 const UiMode& TtyMode();
+const UiMode& ScriptMode();
+// No desktop and no terminal: boxes go to standard error, a question ends the run.
+const UiMode& UnattendedMode();
+
+// The mode ZEL_UI chooses, decided once per run.
+const UiMode& CurrentUiMode();
+// Where the desktop dialogs go when they cannot be shown: the terminal, else nobody.
+const UiMode& FallbackMode();
+
+// Whether a display is named and zenity can be found.
+bool DesktopDialogsAvailable();
+// Whether a person can be asked on a terminal: standard input is one, or /dev/tty opens.
+bool TerminalReachable();
 
 // The buttons a style offers, in order: IDOK, IDCANCEL, IDYES, IDNO.
 std::vector<int> ButtonsOf(UINT style);
 const char* ButtonWord(int button);
+// The button Esc, Ctrl-C or the close button stands for: Cancel where there is one, No in a
+// Yes/No box (which cannot be closed), else OK.
+int DismissButton(UINT style);
 
 // The path as the dialog would hand it back: taken in `dir` when relative, and with the
 // default extension when the name has none.

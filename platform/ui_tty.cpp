@@ -1,115 +1,192 @@
-// Terminal mode: the box on standard error, the answer typed on standard input. End of input
-// counts as Cancel (or No, or OK where that is the only button).
+// Terminal mode: the box on the terminal, answered with one key; the file dialogs as a
+// prompt that offers the proposed name. Ctrl-D, Ctrl-C and Esc are Cancel (No in a Yes/No
+// box, OK where that is the only button), and the terminal is left as it was found.
 #include <unistd.h>
 
-#include <sys/stat.h>
-#include <cstdio>
-#include <iostream>
+#include <cctype>
+#include <cstdlib>
 
+#include "terminal.h"
 #include "ui.h"
 
 namespace {
 
-const char* ButtonLabel(int button) {
-    switch (button) {
-        case IDCANCEL:
-            return "[c] Storno";
-        case IDYES:
-            return "[a] Ano";
-        case IDNO:
-            return "[n] Ne";
-        default:
-            return "[o] OK";
+struct Button {
+    int code;
+    const char* label;  // the key is the letter in brackets
+    const char* keys;   // every key that chooses it
+};
+
+const Button kButtons[] = {
+    {IDOK, "[O]K", "o"},
+    {IDCANCEL, "[S]torno", "sc"},
+    {IDYES, "[A]no", "ay"},
+    {IDNO, "[N]e", "n"},
+};
+
+const Button& ButtonFor(int code) {
+    for (const Button& button : kButtons) {
+        if (button.code == code) {
+            return button;
+        }
     }
+    return kButtons[0];
 }
 
-char ButtonKey(int button) {
-    switch (button) {
-        case IDCANCEL:
-            return 'c';
-        case IDYES:
-            return 'a';
-        case IDNO:
-            return 'n';
-        default:
-            return 'o';
+// The label without its brackets, as the answer is echoed.
+std::string Plain(const char* label) {
+    std::string plain;
+    for (const char* c = label; *c != '\0'; ++c) {
+        if (*c != '[' && *c != ']') {
+            plain += *c;
+        }
     }
+    return plain;
 }
 
-bool ReadLine(std::string& line) {
-    if (!std::getline(std::cin, line)) {
-        std::cin.clear();
-        return false;
+size_t Width(const std::string& utf8) {
+    size_t width = 0;
+    for (unsigned char c : utf8) {
+        width += (c & 0xC0) != 0x80 ? 1 : 0;
     }
-    return true;
+    return width;
+}
+
+// The text broken at blanks to fit the terminal; a non-breaking space holds its words together.
+std::string Wrapped(const std::string& text, size_t width) {
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        size_t used = 0;
+        size_t wordStart = 0;
+        while (wordStart <= line.size()) {
+            size_t wordEnd = line.find(' ', wordStart);
+            std::string word = line.substr(
+                wordStart, wordEnd == std::string::npos ? wordEnd : wordEnd - wordStart);
+            if (used > 0 && used + 1 + Width(word) > width) {
+                out += '\n';
+                used = 0;
+            } else if (wordStart > 0) {
+                out += ' ';
+                ++used;
+            }
+            out += word;
+            used += Width(word);
+            if (wordEnd == std::string::npos) {
+                break;
+            }
+            wordStart = wordEnd + 1;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string Heading(const std::string& text) {
+    return TerminalHasStyle() ? "\x1b[1m" + text + "\x1b[0m" : "== " + text + " ==";
 }
 
 int AnswerBox(const BoxQuestion& box) {
     std::vector<int> buttons = ButtonsOf(box.style);
-    std::cerr << "\n== " << box.caption << " ==\n" << box.text << "\n";
+    int dismiss = DismissButton(box.style);
+    std::string prompt = "  ";
+    if (buttons.size() == 1) {
+        prompt += "[Enter] OK ";
+    } else {
+        for (int code : buttons) {
+            prompt += std::string(ButtonFor(code).label) + "  ";
+        }
+        prompt += "(Enter: " + Plain(ButtonFor(buttons.front()).label) +
+                  ", Esc: " + Plain(ButtonFor(dismiss).label) + ") ";
+    }
+    TerminalQuestion question(true);
+    WriteTerminal("\n" + Heading(box.caption) + "\n" + Wrapped(box.text, TerminalWidth() - 1) +
+                  "\n" + prompt);
     for (;;) {
-        std::cerr << "  ";
-        for (int button : buttons) {
-            std::cerr << ButtonLabel(button) << "  ";
-        }
-        std::cerr << "(Enter: " << ButtonLabel(buttons[0]) + 4 << ") > " << std::flush;
-        std::string line;
-        if (!ReadLine(line)) {
-            std::cerr << "\n";
-            return buttons.back();
-        }
-        if (line.empty()) {
-            return buttons[0];
-        }
-        for (int button : buttons) {
-            if (std::tolower(static_cast<unsigned char>(line[0])) == ButtonKey(button)) {
-                return button;
+        char key = 0;
+        TerminalInput input = ReadTerminalKey(key);
+        int chosen = 0;
+        if (input != TerminalInput::Text || key == '\x1b') {
+            chosen = dismiss;
+        } else if (key == '\n' || buttons.size() == 1) {
+            chosen = buttons.front();
+        } else {
+            for (int code : buttons) {
+                for (const char* k = ButtonFor(code).keys; *k != '\0'; ++k) {
+                    if (std::tolower(static_cast<unsigned char>(key)) == *k) {
+                        chosen = code;
+                    }
+                }
             }
+        }
+        if (chosen != 0) {
+            // The choice is echoed; a box with only OK just moves on.
+            WriteTerminal((buttons.size() > 1 ? Plain(ButtonFor(chosen).label) : "") + "\n");
+            return chosen;
         }
     }
 }
 
-std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
-    std::cerr << "\n== " << dialog.title << " ==\n";
-    if (!dialog.dir.empty()) {
-        std::cerr << "Složka: " << dialog.dir << "\n";
+std::string FolderOf(const FileQuestion& dialog) {
+    if (!dialog.file.empty() && dialog.file[0] == '/') {
+        return dialog.file.substr(0, dialog.file.find_last_of('/') + 1);
     }
+    if (!dialog.dir.empty()) {
+        return dialog.dir;
+    }
+    char here[4096];
+    return getcwd(here, sizeof here) != nullptr ? here : ".";
+}
+
+// "~/" at the start stands for the home folder, as in the shell.
+std::string ExpandHome(const std::string& name) {
+    const char* home = std::getenv("HOME");
+    if (name.rfind("~/", 0) == 0 && home != nullptr && *home != '\0') {
+        return home + name.substr(1);
+    }
+    return name;
+}
+
+std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
+    std::string types;
+    for (size_t i = 0; i < dialog.filter.size(); i += 2) {
+        types += (types.empty() ? "" : ", ") + dialog.filter[i];
+    }
+    TerminalQuestion question(false);
+    std::string proposed = dialog.file;
+    if (!proposed.empty() && proposed[0] == '/') {
+        proposed = proposed.substr(proposed.find_last_of('/') + 1);
+    }
+    WriteTerminal("\n" + Heading(dialog.title) + "\nSložka: " + FolderOf(dialog) + "\n" +
+                  (types.empty() ? "" : "Typ: " + types + "\n") +
+                  (proposed.empty() ? "" : "Enter přijme navržený název; ") +
+                  "Ctrl-D nebo Ctrl-C zruší.\n");
     for (;;) {
-        std::cerr << "Soubor";
-        if (!dialog.file.empty()) {
-            std::cerr << " [" << dialog.file << "]";
-        }
-        std::cerr << " (prázdný řádek přijme návrh, Ctrl-D zruší) > " << std::flush;
+        WriteTerminal("Název souboru" + (proposed.empty() ? "" : " [" + proposed + "]") + ": ");
         std::string line;
-        if (!ReadLine(line)) {
-            std::cerr << "\n";
+        TerminalInput input = ReadTerminalLine(line);
+        if (input != TerminalInput::Text) {
+            WriteTerminal(input == TerminalInput::Interrupted ? "\nZrušeno.\n" : "\n");
             return std::nullopt;
         }
-        std::string name = line.empty() ? dialog.file : line;
-        if (name.empty()) {
-            continue;
+        if (!line.empty()) {
+            return ExpandHome(line);
         }
-        std::string path = ResolveChosenPath(name, dialog);
-        struct stat info;
-        bool exists = stat(path.c_str(), &info) == 0;
-        if (!dialog.save && (dialog.flags & OFN_FILEMUSTEXIST) && !exists) {
-            std::cerr << "Soubor " << path << " neexistuje.\n";
-            continue;
+        if (!dialog.file.empty()) {
+            return dialog.file;
         }
-        if (dialog.save && (dialog.flags & OFN_OVERWRITEPROMPT) && exists) {
-            BoxQuestion replace{dialog.title, path + " již existuje.\nChcete jej nahradit?",
-                                MB_YESNO | MB_ICONEXCLAMATION};
-            if (AnswerBox(replace) != IDYES) {
-                continue;
-            }
-        }
-        return name;
     }
 }
 
 }  // namespace
 
 const UiMode& TtyMode() {
-    static const UiMode mode{"tty", AnswerBox, AnswerFile, LaunchFolder};
+    static const UiMode mode{UiKind::Tty, AnswerBox, AnswerFile, LaunchFolder, true};
     return mode;
 }

@@ -6,6 +6,7 @@
 #include "file_io.h"
 #include "frame.h"
 #include "port.h"
+#include "progress.h"
 #include "received_files.h"
 #include "short_text.h"
 
@@ -44,6 +45,7 @@ BufferedFile CreateReceiveTarget(const std::string& receiveTarget) {
 ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
                             TransferOutcome& outcome) {
     BufferedFile target = CreateReceiveTarget(receiveTarget);
+    StartProgress(0);
     ReceptionResult result;
     FrameBuffer& frame = outcome.frame;
     for (;;) {
@@ -76,7 +78,9 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
         WriteBuffered(target, frame.data() + 1, count);
         result.byteCount += count;
         ++outcome.statistics.blocks;
+        ShowProgress({outcome.statistics.blocks, result.byteCount});
     }
+    EndProgress();
     CloseBuffered(target);
     return result;
 }

@@ -1,0 +1,19 @@
+// Running a helper program to its end without a shell, each argument passed as it stands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ChildResult {
+    bool started = false;
+    int exitCode = -1;  // -1 when it did not end by itself
+    std::string output;
+    std::string errors;
+};
+
+// Runs argv[0] (looked up in PATH) with standard input from /dev/null, and collects what it
+// writes on standard output and standard error.
+ChildResult RunChild(const std::vector<std::string>& argv);
+
+// Whether `program` is an executable file in one of PATH's folders.
+bool FoundInPath(const std::string& program);

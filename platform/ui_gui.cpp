@@ -1,0 +1,150 @@
+// Desktop mode: the boxes and file dialogs as zenity windows. zenity is started without a
+// shell, each text one argument, and never reads markup from our texts. When it cannot
+// show a window, this box and every later one go to the fallback (the terminal, else
+// nobody).
+#include <cstdio>
+#include <cstring>
+
+#include "child_process.h"
+#include "ui.h"
+
+namespace {
+
+bool zenityFailed = false;
+
+const char* IconName(UINT style) {
+    switch (style & MB_ICONMASK) {
+        case MB_ICONHAND:
+            return "dialog-error";
+        case MB_ICONQUESTION:
+            return "dialog-question";
+        case MB_ICONEXCLAMATION:
+            return "dialog-warning";
+        case MB_ICONASTERISK:
+            return "dialog-information";
+        default:
+            return "";  // style 0: no icon
+    }
+}
+
+// Runs zenity; the exit code (0 accept, 1 cancel or close), or -1 when no window came.
+int RunZenity(const std::vector<std::string>& arguments, std::string& output) {
+    if (!zenityFailed) {
+        std::vector<std::string> argv = {"zenity"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ChildResult result = RunChild(argv);
+        // GTK ends with 1 when it cannot reach the display, as for Cancel: tell them apart.
+        bool noDisplay = result.errors.find("cannot open display") != std::string::npos;
+        if (result.started && (result.exitCode == 0 || result.exitCode == 1) && !noDisplay) {
+            output = result.output;
+            return result.exitCode;
+        }
+        zenityFailed = true;
+        std::string why = !result.started ? "zenity could not be started" : result.errors;
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
+            why.pop_back();
+        }
+        std::fprintf(stderr, "no desktop dialog: %s\n", why.c_str());
+    }
+    return -1;
+}
+
+int AnswerBox(const BoxQuestion& box) {
+    std::vector<int> buttons = ButtonsOf(box.style);
+    std::vector<std::string> arguments = {
+        buttons.size() == 1 ? "--info" : "--question", "--title=" + box.caption,
+        "--text=" + box.text, "--no-markup", std::string("--icon-name=") + IconName(box.style)};
+    switch (box.style & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            arguments.insert(arguments.end(), {"--ok-label=_OK", "--cancel-label=_Storno"});
+            break;
+        case MB_YESNO:
+            arguments.insert(arguments.end(), {"--ok-label=_Ano", "--cancel-label=_Ne"});
+            break;
+        default:
+            arguments.push_back("--ok-label=OK");  // no mnemonics in zenity's --info
+    }
+    std::string output;
+    int exitCode = RunZenity(arguments, output);
+    if (exitCode < 0) {
+        return FallbackMode().answerBox(box);
+    }
+    return exitCode == 0 ? buttons.front() : DismissButton(box.style);
+}
+
+// Windows matches patterns without regard to case and reads "*.*" as every file; the
+// desktop chooser does neither, so "*.ze0" becomes "*.[zZ][eE]0" and "*.*" becomes "*".
+std::string ChooserPatterns(const std::string& patterns) {
+    std::string out;
+    size_t start = 0;
+    while (start <= patterns.size()) {
+        size_t end = patterns.find(';', start);
+        std::string pattern = patterns.substr(start, end - start);
+        if (pattern == "*.*") {
+            pattern = "*";
+        }
+        std::string caseBlind;
+        for (char c : pattern) {
+            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            caseBlind += letter ? std::string("[") + static_cast<char>(c | 0x20) +
+                                      static_cast<char>(c & ~0x20) + "]"
+                                : std::string(1, c);
+        }
+        if (!pattern.empty()) {
+            out += (out.empty() ? "" : " ") + caseBlind;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+// The chooser starts in the folder of a proposed path, else in the initial folder.
+std::string StartingPoint(const FileQuestion& dialog) {
+    if (!dialog.file.empty() && dialog.file[0] == '/') {
+        return dialog.file;
+    }
+    if (dialog.dir.empty()) {
+        return dialog.file;
+    }
+    return dialog.dir + (dialog.dir.back() == '/' ? "" : "/") + dialog.file;
+}
+
+std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
+    std::vector<std::string> arguments = {"--file-selection", "--title=" + dialog.title};
+    if (dialog.save) {
+        arguments.push_back("--save");
+    }
+    if (std::string start = StartingPoint(dialog); !start.empty()) {
+        arguments.push_back("--filename=" + start);
+    }
+    for (size_t i = 0; i + 1 < dialog.filter.size(); i += 2) {
+        std::string description = dialog.filter[i];
+        for (char& c : description) {
+            c = c == '|' ? '/' : c;  // "|" ends the name in zenity's filter syntax
+        }
+        arguments.push_back("--file-filter=" + description + " | " +
+                            ChooserPatterns(dialog.filter[i + 1]));
+    }
+    std::string output;
+    int exitCode = RunZenity(arguments, output);
+    if (exitCode < 0) {
+        return FallbackMode().answerFile(dialog);
+    }
+    if (!output.empty() && output.back() == '\n') {
+        output.pop_back();
+    }
+    if (exitCode != 0 || output.empty()) {
+        return std::nullopt;
+    }
+    return output;
+}
+
+}  // namespace
+
+const UiMode& GuiMode() {
+    static const UiMode mode{UiKind::Gui, AnswerBox, AnswerFile, LaunchFolder, true};
+    return mode;
+}

@@ -1,0 +1,621 @@
+// Desktop mode: what zenity is asked to show for each box and dialog (with a stand-in zenity
+// that records its arguments, so it runs everywhere), how the mode is chosen, and the real
+// dialogs answered with keys and the mouse in an X server of their own (skipped where Xvfb,
+// xdotool, zenity or ImageMagick's import are missing). Each real dialog leaves a screenshot
+// in build/artifacts/desktop.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <tuple>
+
+#include "child_process.h"
+#include "harness.h"
+
+namespace {
+
+struct ProbeRun {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+
+// Runs the probe with no terminal at all (a new session, standard input from /dev/null), as a
+// program started from a desktop launcher runs.
+ProbeRun RunWithoutTerminal(const fs::path& dir, const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::string>& environment) {
+    fs::path out = dir / "probe.out";
+    fs::path err = dir / "probe.err";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int none = open("/dev/null", O_RDONLY);
+        dup2(none, STDIN_FILENO);
+        int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(outFd, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("ZEL_UI");
+        for (const auto& [key, value] : environment) {
+            setenv(key.c_str(), value.c_str(), 1);
+        }
+        std::vector<std::string> argv = {BinPath("zel_ui_probe")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> pointers;
+        for (std::string& argument : argv) {
+            pointers.push_back(argument.data());
+        }
+        pointers.push_back(nullptr);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    ProbeRun run;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the probe did not finish";
+            break;
+        }
+        usleep(5000);
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.output = ReadFileBytes(out);
+    run.errors = ReadFileBytes(err);
+    return run;
+}
+
+// ---- A stand-in zenity: each call's arguments, its output and its exit code. ----
+
+class FakeZenity : public FlowTest {
+  protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        fs::create_directories(dir / "bin");
+        fs::create_directories(dir / "calls");
+        fs::create_directories(dir / "data");
+        WriteFileBytes(dir / "data" / "exist.txt", "old");
+        std::ofstream(dir / "bin" / "zenity")
+            << "#!/bin/sh\n"
+               "n=$(ls \"$FAKE\" | grep -c '^args')\n"
+               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE/args$n\"\n"
+               "[ -f \"$FAKE/out$n\" ] && cat \"$FAKE/out$n\"\n"
+               "[ -f \"$FAKE/err$n\" ] && cat \"$FAKE/err$n\" >&2\n"
+               "[ -f \"$FAKE/exit$n\" ] && exit \"$(cat \"$FAKE/exit$n\")\"\n"
+               "exit 0\n";
+        fs::permissions(dir / "bin" / "zenity", fs::perms::owner_all);
+        environment = {{"PATH", (dir / "bin").string() + ":/usr/bin:/bin"},
+                       {"FAKE", (dir / "calls").string()},
+                       {"DISPLAY", ":42"},
+                       {"ZEL_UI", "gui"},
+                       {"ZEL_TRANSCRIPT", (dir / "transcript.jsonl").string()}};
+    }
+    // How the n-th call of zenity ends.
+    void Answer(int call, int exitCode, const std::string& output = "",
+                const std::string& errors = "") {
+        std::ofstream(dir / "calls" / ("exit" + std::to_string(call))) << exitCode;
+        WriteFileBytes(dir / "calls" / ("out" + std::to_string(call)), output);
+        WriteFileBytes(dir / "calls" / ("err" + std::to_string(call)), errors);
+    }
+    std::vector<std::string> Call(int call) {
+        std::string bytes = ReadFileBytes(dir / "calls" / ("args" + std::to_string(call)));
+        std::vector<std::string> arguments;
+        for (size_t start = 0; start < bytes.size();) {
+            size_t end = bytes.find('\0', start);
+            arguments.push_back(bytes.substr(start, end - start));
+            start = end + 1;
+        }
+        return arguments;
+    }
+    int Calls() {
+        int count = 0;
+        while (fs::exists(dir / "calls" / ("args" + std::to_string(count)))) {
+            ++count;
+        }
+        return count;
+    }
+    ProbeRun Probe(const std::vector<std::string>& arguments) {
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        for (const auto& [call, exitCode] : answers_) {
+            Answer(call, exitCode, outputs_[call]);
+        }
+        return RunWithoutTerminal(dir, arguments, environment);
+    }
+    std::map<int, int> answers_;
+    std::map<int, std::string> outputs_;
+};
+
+TEST_F(FakeZenity, EachStyleGetsItsIconButtonsAndAnswer) {
+    struct Case {
+        unsigned style;
+        std::vector<std::string> kind;  // the dialog kind, icon and button labels
+        int onAccept;
+        int onClose;
+    };
+    const Case cases[] = {
+        {0, {"--info", "--icon-name=", "--ok-label=OK"}, 1, 1},
+        {16, {"--info", "--icon-name=dialog-error", "--ok-label=OK"}, 1, 1},
+        {48, {"--info", "--icon-name=dialog-warning", "--ok-label=OK"}, 1, 1},
+        {64, {"--info", "--icon-name=dialog-information", "--ok-label=OK"}, 1, 1},
+        {0x10040, {"--info", "--icon-name=dialog-information", "--ok-label=OK"}, 1, 1},
+        {1, {"--question", "--icon-name=", "--ok-label=_OK", "--cancel-label=_Storno"}, 1, 2},
+        {36,
+         {"--question", "--icon-name=dialog-question", "--ok-label=_Ano", "--cancel-label=_Ne"},
+         6,
+         7},
+        {52,
+         {"--question", "--icon-name=dialog-warning", "--ok-label=_Ano", "--cancel-label=_Ne"},
+         6,
+         7},
+    };
+    const std::string text = "POZOR! <b>Soubor</b> & \"x\" $HOME `id`\n\nChcete?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        for (int exitCode : {0, 1}) {
+            answers_ = {{0, exitCode}};
+            ProbeRun run = Probe({"box", std::to_string(c.style), "Příjem souboru z ZELa", text});
+            ASSERT_EQ(Calls(), 1);
+            std::vector<std::string> expected = {c.kind[0], "--title=Příjem souboru z ZELa",
+                                                 "--text=" + text, "--no-markup"};
+            expected.insert(expected.end(), c.kind.begin() + 1, c.kind.end());
+            EXPECT_EQ(Call(0), expected);
+            EXPECT_EQ(run.output,
+                      "answer " + std::to_string(exitCode == 0 ? c.onAccept : c.onClose) + "\n");
+        }
+    }
+    std::string transcript = ReadFileBytes(dir / "transcript.jsonl");
+    EXPECT_EQ(Json::parse(transcript.substr(0, transcript.find('\n')))["text"], text);
+}
+
+TEST_F(FakeZenity, FileChooserGetsTitleStartFiltersAndTheDefaultExtension) {
+    std::string data = (dir / "data").string();
+    answers_ = {{0, 0}};
+    outputs_ = {{0, data + "/novy\n"}};
+    ProbeRun save = Probe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
+                           "textové soubory (*.txt)", "*.txt", "všechny soubory (*.*)", "*.*"});
+    EXPECT_EQ(Call(0),
+              (std::vector<std::string>{"--file-selection", "--title=Soubor z ZELa uložit jako",
+                                        "--save", "--filename=" + data + "/ZPRAVA.txt",
+                                        "--file-filter=textové soubory (*.txt) | *.[tT][xX][tT]",
+                                        "--file-filter=všechny soubory (*.*) | *"}));
+    EXPECT_EQ(save.output, "path " + data + "/novy.txt\n");
+
+    answers_ = {{0, 1}};
+    outputs_ = {};
+    ProbeRun open = Probe({"open", "Rozdělit celkovou zálohu ZELa", data, "", ".ze0", "0x1004",
+                           "celkové zálohy ZELa (*.ze0)", "*.ze0"});
+    EXPECT_EQ(Call(0), (std::vector<std::string>{
+                           "--file-selection", "--title=Rozdělit celkovou zálohu ZELa",
+                           "--filename=" + data + "/",
+                           "--file-filter=celkové zálohy ZELa (*.ze0) | *.[zZ][eE]0"}));
+    EXPECT_EQ(open.output, "cancel\n");
+
+    // A proposed full path starts the chooser there, whatever the initial folder says.
+    answers_ = {{0, 1}};
+    Probe({"save", "T", "/elsewhere", data + "/part.txt", "txt", "0x8806", "a", "*.txt"});
+    EXPECT_EQ(Call(0)[3], "--filename=" + data + "/part.txt");
+}
+
+TEST_F(FakeZenity, ReplacingIsAskedAfterTheDefaultExtensionIsAdded) {
+    std::string data = (dir / "data").string();
+    // "exist" becomes exist.txt, which is there: the question, No, the chooser again, Cancel.
+    answers_ = {{0, 0}, {1, 1}, {2, 1}};
+    outputs_ = {{0, data + "/exist\n"}};
+    ProbeRun no = Probe({"save", "Uložit", data, "ZPRAVA.txt", "txt", "0x8806", "a", "*.txt"});
+    ASSERT_EQ(Calls(), 3);
+    EXPECT_EQ(Call(1), (std::vector<std::string>{
+                           "--question", "--title=Uložit",
+                           "--text=" + data + "/exist.txt již existuje.\nChcete jej nahradit?",
+                           "--no-markup", "--icon-name=dialog-warning", "--ok-label=_Ano",
+                           "--cancel-label=_Ne"}));
+    EXPECT_EQ(Call(2)[3], "--filename=" + data + "/exist.txt");
+    EXPECT_EQ(no.output, "cancel\n");
+    EXPECT_EQ(ReadFileBytes(dir / "data" / "exist.txt"), "old");
+
+    answers_ = {{0, 0}, {1, 0}};
+    ProbeRun yes = Probe({"save", "Uložit", data, "ZPRAVA.txt", "txt", "0x8806", "a", "*.txt"});
+    EXPECT_EQ(yes.output, "path " + data + "/exist.txt\n");
+
+    // Without OFN_OVERWRITEPROMPT nothing is asked.
+    answers_ = {{0, 0}};
+    ProbeRun quiet = Probe({"save", "Uložit", data, "", "txt", "0x8804", "a", "*.txt"});
+    EXPECT_EQ(Calls(), 1);
+    EXPECT_EQ(quiet.output, "path " + data + "/exist.txt\n");
+}
+
+TEST_F(FakeZenity, OpenRefusesAMissingFileAndAsksAgain) {
+    std::string data = (dir / "data").string();
+    answers_ = {{0, 0}, {1, 0}, {2, 0}};
+    outputs_ = {{0, data + "/missing.txt\n"}, {2, data + "/exist.txt\n"}};
+    ProbeRun run =
+        Probe({"open", "Přenést do ZELa přes COM1", data, "", "txt", "0x1004", "a", "*.txt"});
+    ASSERT_EQ(Calls(), 3);
+    EXPECT_EQ(Call(1)[0], "--info");
+    EXPECT_EQ(Call(1)[2], "--text=" + data +
+                              "/missing.txt\nSoubor nebyl nalezen.\nZkontrolujte název souboru a "
+                              "zkuste to znovu.");
+    EXPECT_EQ(run.output, "path " + data + "/exist.txt\n");
+    // The transcript holds the dialog once, with the name it started with and the answer.
+    Json entry = Json::parse(ReadFileBytes(dir / "transcript.jsonl"));
+    EXPECT_EQ(entry["type"], "open");
+    EXPECT_EQ(entry["file"], "");
+    EXPECT_EQ(entry["answer"], data + "/exist.txt");
+}
+
+TEST_F(FakeZenity, ModeIsChosenFromDisplayZenityAndTerminal) {
+    // Unset ZEL_UI with a display and zenity: the desktop.
+    environment.erase("ZEL_UI");
+    answers_ = {{0, 0}};
+    EXPECT_EQ(Probe({"box", "36", "C", "T"}).output, "answer 6\n");
+    EXPECT_EQ(Calls(), 1);
+    environment.erase("DISPLAY");
+    environment["WAYLAND_DISPLAY"] = "wayland-0";
+    EXPECT_EQ(Probe({"box", "36", "C", "T"}).output, "answer 6\n");
+    EXPECT_EQ(Calls(), 1);
+    // No display, no terminal: the script, which has no answers here.
+    environment.erase("WAYLAND_DISPLAY");
+    ProbeRun script = Probe({"box", "36", "C", "T"});
+    EXPECT_EQ(Calls(), 0);
+    EXPECT_EQ(script.exitCode, 125);
+    EXPECT_NE(script.errors.find("no scripted answer left"), std::string::npos);
+    // A display but no zenity: the script too.
+    environment["DISPLAY"] = ":42";
+    environment["PATH"] = "/usr/bin:/bin";
+    EXPECT_EQ(Probe({"box", "36", "C", "T"}).exitCode, 125);
+}
+
+TEST_F(FakeZenity, DesktopModeWithNobodyToAskSaysSo) {
+    environment["PATH"] = "/nonexistent";
+    ProbeRun info = Probe({"box", "64", "Příjem", "Soubor byl úspěšně přijat!"});
+    EXPECT_EQ(info.output, "answer 1\n");
+    EXPECT_NE(info.errors.find("ZEL_UI=gui: zenity not found; and no terminal to ask on either"),
+              std::string::npos);
+    EXPECT_NE(info.errors.find("Příjem: Soubor byl úspěšně přijat!"), std::string::npos);
+
+    ProbeRun question = Probe({"box", "52", "Příjem", "Opravdu?"});
+    EXPECT_EQ(question.exitCode, 125);
+    EXPECT_EQ(question.output, "");
+    EXPECT_NE(question.errors.find("nobody can answer this"), std::string::npos);
+
+    ProbeRun dialog = Probe({"save", "Uložit", "/tmp", "a.txt", "txt", "0x8806", "a", "*.txt"});
+    EXPECT_EQ(dialog.exitCode, 125);
+}
+
+TEST_F(FakeZenity, ZenityThatCannotReachTheDisplayIsNotCancel) {
+    // GTK ends with 1 when the display is gone, as for Cancel; the box must not count as
+    // Cancel (or No) then, and nothing is left to ask with.
+    Answer(0, 1, "", "(zenity:1): Gtk-WARNING **: cannot open display: :42\n");
+    ProbeRun broken = RunWithoutTerminal(dir, {"box", "1", "C", "Pokračovat?"}, environment);
+    EXPECT_EQ(broken.exitCode, 125);
+    EXPECT_EQ(broken.output, "");
+    EXPECT_NE(
+        broken.errors.find("no desktop dialog: (zenity:1): Gtk-WARNING **: cannot open display"),
+        std::string::npos)
+        << broken.errors;
+    // Only the first failure starts zenity: later boxes go straight to the fallback.
+    fs::remove_all(dir / "calls");
+    fs::create_directories(dir / "calls");
+    Answer(0, 1, "", "cannot open display: :42\n");
+    ProbeRun info = RunWithoutTerminal(dir, {"box", "64", "C", "Hotovo"}, environment);
+    EXPECT_EQ(info.output, "answer 1\n");
+}
+
+TEST_F(FakeZenity, UnknownModeNameIsReported) {
+    environment["ZEL_UI"] = "desktop";
+    answers_ = {{0, 0}};
+    ProbeRun run = Probe({"box", "1", "C", "T"});
+    EXPECT_NE(run.errors.find("ZEL_UI=desktop is not a mode (gui, tty or script)"),
+              std::string::npos);
+    EXPECT_EQ(run.output, "answer 1\n");  // a display and zenity: the desktop
+}
+
+// ---- The real dialogs in an X server of their own. ----
+
+class RealDesktop : public FlowTest {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "zenity", "import"}) {
+            if (!FoundInPath(tool)) {
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps brings it)";
+            }
+        }
+        FlowTest::SetUp();
+        StartServer();
+        fs::create_directories(dir / "data");
+        WriteFileBytes(dir / "data" / "exist.txt", "old");
+        fs::create_directories(ZEL_ARTIFACT_DIR);
+    }
+    void TearDown() override {
+        if (probe_ > 0) {
+            kill(probe_, SIGKILL);
+            waitpid(probe_, nullptr, 0);
+        }
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        if (!dir.empty()) {
+            FlowTest::TearDown();
+        }
+    }
+
+    // Xvfb picks a free display itself and tells its number through -displayfd.
+    void StartServer() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        server_ = fork();
+        if (server_ == 0) {
+            close(fds[0]);
+            int none = open("/dev/null", O_RDWR);
+            dup2(none, STDOUT_FILENO);
+            dup2(none, STDERR_FILENO);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+    }
+
+    // Starts the probe on the X server in desktop mode; it answers when the dialog closes.
+    void StartProbe(const std::vector<std::string>& arguments, bool chooseMode = false) {
+        probe_ = fork();
+        if (probe_ == 0) {
+            setsid();
+            int none = open("/dev/null", O_RDWR);
+            dup2(none, STDIN_FILENO);
+            int out = open((dir / "probe.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(none, STDERR_FILENO);
+            setenv("DISPLAY", display_.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("GSETTINGS_BACKEND", "memory", 1);  // no desktop session to keep settings
+            setenv("NO_AT_BRIDGE", "1", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            if (chooseMode) {
+                unsetenv("ZEL_UI");
+            } else {
+                setenv("ZEL_UI", "gui", 1);
+            }
+            std::vector<std::string> argv = {BinPath("zel_ui_probe")};
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            std::vector<char*> pointers;
+            for (std::string& argument : argv) {
+                pointers.push_back(argument.data());
+            }
+            pointers.push_back(nullptr);
+            execv(pointers[0], pointers.data());
+            _exit(127);
+        }
+    }
+
+    std::string Tool(std::vector<std::string> argv) {
+        ChildResult result = RunChild(argv);
+        return result.exitCode == 0 ? result.output : "";
+    }
+    std::string XdoTool(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"env", "DISPLAY=" + display_, "xdotool"});
+        return Tool(arguments);
+    }
+
+    // The visible window whose name holds `name`, other than `other`; "" after 20 s.
+    std::string WaitForWindow(const std::string& name, const std::string& other = "") {
+        for (int i = 0; i < 200; ++i) {
+            std::string found = XdoTool({"search", "--onlyvisible", "--name", name});
+            std::istringstream ids(found);
+            for (std::string id; std::getline(ids, id);) {
+                if (!id.empty() && id != other) {
+                    usleep(300 * 1000);  // let it draw before keys and screenshots
+                    return id;
+                }
+            }
+            usleep(100 * 1000);
+        }
+        ADD_FAILURE() << "no window named " << name;
+        return "";
+    }
+
+    void Keys(const std::string& window, const std::vector<std::string>& keys) {
+        XdoTool({"windowfocus", "--sync", window});
+        for (const std::string& key : keys) {
+            XdoTool({"key", "--clearmodifiers", key});
+        }
+    }
+    void TypeText(const std::string& window, const std::string& text) {
+        XdoTool({"windowfocus", "--sync", window});
+        XdoTool({"type", "--delay", "30", text});
+        usleep(400 * 1000);  // the chooser completes the name as it is typed
+    }
+    // Clicks at a place given from the window's bottom-left (x >= 0) or bottom-right (x < 0).
+    void ClickNearBottom(const std::string& window, int x, int fromBottom) {
+        std::string geometry = XdoTool({"getwindowgeometry", "--shell", window});
+        auto value = [&](const std::string& key) {
+            size_t at = geometry.find(key + "=");
+            return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + key.size() + 1));
+        };
+        int px = value("X") + (x >= 0 ? x : value("WIDTH") + x);
+        int py = value("Y") + value("HEIGHT") - fromBottom;
+        XdoTool({"mousemove", "--sync", std::to_string(px), std::to_string(py)});
+        XdoTool({"click", "1"});
+    }
+
+    void Screenshot(const std::string& name) {
+        Tool({"import", "-display", display_, "-window", "root",
+              std::string(ZEL_ARTIFACT_DIR) + "/" + name + ".png"});
+    }
+
+    // What the probe printed once its dialog closed.
+    std::string Answer() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int status = 0;
+        while (waitpid(probe_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the dialog did not close";
+                kill(probe_, SIGKILL);
+                waitpid(probe_, &status, 0);
+                break;
+            }
+            usleep(20 * 1000);
+        }
+        probe_ = -1;
+        std::string out = ReadFileBytes(dir / "probe.out");
+        return out.empty() ? out : out.substr(0, out.size() - 1);
+    }
+
+    std::string display_;
+    pid_t server_ = -1;
+    pid_t probe_ = -1;
+};
+
+TEST_F(RealDesktop, EachKindOfBoxAnswersToItsKeys) {
+    struct Case {
+        unsigned style;
+        std::string key;
+        std::string answer;
+        std::string screenshot;  // one per kind
+    };
+    const Case cases[] = {
+        {0, "Return", "answer 1", "box-plain"},
+        {16, "Escape", "answer 1", "box-error"},
+        {48, "Return", "answer 1", "box-warning"},
+        {64, "space", "answer 1", "box-information"},
+        {1, "Return", "answer 1", "box-ok-cancel"},
+        {1, "Escape", "answer 2", ""},
+        {1, "alt+s", "answer 2", ""},
+        {36, "Return", "answer 6", "box-question"},
+        {36, "alt+n", "answer 7", ""},
+        {52, "Escape", "answer 7", "box-warning-question"},
+        {52, "alt+a", "answer 6", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + c.key);
+        StartProbe(
+            {"box", std::to_string(c.style), "Příjem souboru z ZELa (zkouška)",
+             "POZOR! <b>Soubor</b> & <i>x</i> nebyl uložen!\n\nOpravdu jej chcete zahodit?"});
+        std::string window = WaitForWindow("zkouška");
+        ASSERT_FALSE(window.empty());
+        EXPECT_EQ(XdoTool({"getwindowname", window}), "Příjem souboru z ZELa (zkouška)\n");
+        if (!c.screenshot.empty()) {
+            Screenshot(c.screenshot);
+        }
+        Keys(window, {c.key});
+        EXPECT_EQ(Answer(), c.answer);
+    }
+}
+
+TEST_F(RealDesktop, BoxesAnswerToTheMouse) {
+    // The buttons sit at the bottom: Cancel or No on the left, OK or Yes on the right.
+    const std::tuple<unsigned, int, std::string> cases[] = {
+        {36, -50, "answer 6"}, {36, 50, "answer 7"}, {1, 50, "answer 2"}, {64, -50, "answer 1"}};
+    for (const auto& [style, x, answer] : cases) {
+        StartProbe({"box", std::to_string(style), "Myš", "Klepněte na tlačítko."});
+        std::string window = WaitForWindow("Myš");
+        ASSERT_FALSE(window.empty());
+        ClickNearBottom(window, x, 25);
+        EXPECT_EQ(Answer(), answer) << style << " at " << x;
+    }
+}
+
+TEST_F(RealDesktop, ModeWithoutZelUiIsTheDesktopWhenThereIsOne) {
+    StartProbe({"box", "36", "Bez volby", "Otázka?"}, true);
+    std::string window = WaitForWindow("Bez volby");
+    ASSERT_FALSE(window.empty());
+    Keys(window, {"alt+n"});
+    EXPECT_EQ(Answer(), "answer 7");
+}
+
+TEST_F(RealDesktop, SaveDialogTakesATypedNameWithTheDefaultExtension) {
+    std::string data = (dir / "data").string();
+    StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
+                "textové soubory (*.txt)", "*.txt"});
+    std::string window = WaitForWindow("uložit jako");
+    ASSERT_FALSE(window.empty());
+    Screenshot("save");
+    Keys(window, {"ctrl+a"});
+    TypeText(window, "novy");
+    Keys(window, {"Return"});
+    EXPECT_EQ(Answer(), "path " + data + "/novy.txt");
+
+    StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
+                "textové soubory (*.txt)", "*.txt"});
+    window = WaitForWindow("uložit jako");
+    Keys(window, {"Return"});
+    EXPECT_EQ(Answer(), "path " + data + "/ZPRAVA.txt");
+
+    StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
+                "textové soubory (*.txt)", "*.txt"});
+    window = WaitForWindow("uložit jako");
+    Keys(window, {"Escape"});
+    EXPECT_EQ(Answer(), "cancel");
+}
+
+TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {
+    std::string data = (dir / "data").string();
+    for (const std::string reply : {"alt+n", "Return"}) {
+        StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
+                    "textové soubory (*.txt)", "*.txt"});
+        std::string chooser = WaitForWindow("uložit jako");
+        ASSERT_FALSE(chooser.empty());
+        Keys(chooser, {"ctrl+a"});
+        TypeText(chooser, "exist");
+        Keys(chooser, {"Return"});
+        std::string question = WaitForWindow("uložit jako", chooser);
+        ASSERT_FALSE(question.empty());
+        if (reply == "alt+n") {
+            Screenshot("save-replace");
+        }
+        Keys(question, {reply});
+        if (reply == "alt+n") {
+            // No: the chooser comes back on that name; Cancel leaves the file alone.
+            std::string again = WaitForWindow("uložit jako", question);
+            ASSERT_FALSE(again.empty());
+            Keys(again, {"Escape"});
+            EXPECT_EQ(Answer(), "cancel");
+        } else {
+            EXPECT_EQ(Answer(), "path " + data + "/exist.txt");
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "data" / "exist.txt"), "old");
+}
+
+TEST_F(RealDesktop, OpenDialogWantsAnExistingFile) {
+    std::string data = (dir / "data").string();
+    StartProbe({"open", "Přenést do ZELa přes COM1", data, "", "txt", "0x1004",
+                "textové soubory (*.txt)", "*.txt", "všechny soubory (*.*)", "*.*"});
+    std::string chooser = WaitForWindow("COM1");
+    ASSERT_FALSE(chooser.empty());
+    Screenshot("open");
+    Keys(chooser, {"ctrl+l"});
+    TypeText(chooser, "chybi");
+    Keys(chooser, {"Return"});
+    std::string refusal = WaitForWindow("COM1", chooser);
+    ASSERT_FALSE(refusal.empty());
+    Screenshot("open-missing");
+    Keys(refusal, {"Return"});
+    std::string again = WaitForWindow("COM1", refusal);
+    ASSERT_FALSE(again.empty());
+    Keys(again, {"ctrl+l", "ctrl+a"});
+    TypeText(again, data + "/exist.txt");
+    Keys(again, {"Return"});
+    EXPECT_EQ(Answer(), "path " + data + "/exist.txt");
+}
+
+}  // namespace

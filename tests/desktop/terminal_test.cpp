@@ -1,0 +1,321 @@
+// Terminal mode as a person meets it on a pseudo-terminal: one key answers a box, the file
+// prompt offers the proposed name, Ctrl-C and Ctrl-D cancel and leave the terminal as it
+// was; the progress line of a transfer; why a port would not open.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "harness.h"
+#include "terminal_session.h"
+
+namespace {
+
+class Terminal : public FlowTest {
+  protected:
+    // Runs the probe on a terminal in tty mode; `stty -a` after it shows the terminal's state.
+    // The shell ignores Ctrl-C, as an interactive one would; the probe takes it as Cancel.
+    TerminalSession StartProbe(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"sh", "-c",
+                                         "trap '' INT; \"$0\" \"$@\"; stty -a; echo probe-done",
+                                         BinPath("zel_ui_probe")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::map<std::string, std::string> env = environment;
+        env["ZEL_UI"] = "tty";
+        env["LANG"] = "C.UTF-8";
+        return StartInTerminal(argv, env, dir.string());
+    }
+};
+
+// What the program printed after the last `marker`, without the terminal's carriage returns.
+std::string After(const std::string& output, const std::string& marker) {
+    size_t at = output.rfind(marker);
+    std::string rest = at == std::string::npos ? "" : output.substr(at + marker.size());
+    std::string plain;
+    for (char c : rest) {
+        if (c != '\r') {
+            plain += c;
+        }
+    }
+    return plain.substr(0, plain.find('\n'));
+}
+
+void ExpectTerminalRestored(const TerminalSession& session) {
+    std::string settings = session.output.substr(
+        session.output.rfind("answer") == std::string::npos ? 0 : session.output.rfind("answer"));
+    EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("-icanon"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("-echo "), std::string::npos) << settings;
+}
+
+TEST_F(Terminal, OneKeyAnswersEachKindOfBox) {
+    struct Case {
+        unsigned style;
+        std::vector<std::string> keys;  // typed one after another
+        int answer;
+    };
+    const Case cases[] = {
+        {36, {"a"}, 6},          {36, {"N"}, 7},    {36, {"\r"}, 6},   {36, {"\x1b"}, 7},
+        {36, {"\x03"}, 7},       {36, {"\x04"}, 7}, {52, {"y"}, 6},    {52, {"x", "n"}, 7},
+        {1, {"\r"}, 1},          {1, {"s"}, 2},     {1, {"\x03"}, 2},  {1, {"\x04"}, 2},
+        {1, {"\x1b[A", "o"}, 1},  // a cursor key is not Esc
+        {0, {"\x03"}, 1},        {16, {"\r"}, 1},   {48, {"\x1b"}, 1}, {64, {" "}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.style) + " keys " + c.keys.front());
+        TerminalSession session =
+            StartProbe({"box", std::to_string(c.style), "Příjem souboru z ZELa", "Text <b>&</b>"});
+        ASSERT_TRUE(WaitForOutput(session, "Enter"));
+        for (const std::string& key : c.keys) {
+            TypeKeys(session, key);
+            usleep(100 * 1000);
+        }
+        ASSERT_TRUE(WaitForOutput(session, "probe-done")) << session.output;
+        EXPECT_EQ(FinishTerminal(session), 0);
+        EXPECT_EQ(After(session.output, "answer "), std::to_string(c.answer));
+        EXPECT_NE(session.output.find("Příjem souboru z ZELa"), std::string::npos);
+        EXPECT_NE(session.output.find("Text <b>&</b>"), std::string::npos);
+        ExpectTerminalRestored(session);
+    }
+}
+
+TEST_F(Terminal, PromptsNameTheButtonsAndTheDefault) {
+    TerminalSession session = StartProbe({"box", "52", "Z", "Otázka?"});
+    ASSERT_TRUE(WaitForOutput(session, "(Enter: Ano, Esc: Ne)"));
+    EXPECT_NE(session.output.find("[A]no  [N]e"), std::string::npos);
+    TypeKeys(session, "n");
+    ASSERT_TRUE(WaitForOutput(session, "answer 7"));
+    EXPECT_NE(session.output.find("Ne\r\n"), std::string::npos);  // the answer is echoed
+    FinishTerminal(session);
+}
+
+class TerminalFiles : public Terminal {
+  protected:
+    void SetUp() override {
+        Terminal::SetUp();
+        fs::create_directories(dir / "data" / "inner");
+        WriteFileBytes(dir / "data" / "exist.txt", "old");
+    }
+    // A save dialog as Zelpull's, proposing ZPRAVA.txt in data/.
+    TerminalSession StartSave() {
+        return StartProbe({"save", "Soubor z ZELa uložit jako", (dir / "data").string(),
+                           "ZPRAVA.txt", "txt", "0x8806", "textové soubory (*.txt)", "*.txt"});
+    }
+    TerminalSession StartOpen() {
+        return StartProbe({"open", "Přenést do ZELa přes COM1", (dir / "data").string(), "", "txt",
+                           "0x1004", "textové soubory (*.txt)", "*.txt"});
+    }
+    std::string Chosen(TerminalSession& session) {
+        EXPECT_TRUE(WaitForOutput(session, "probe-done")) << session.output;
+        FinishTerminal(session);
+        size_t at = session.output.rfind("path ");
+        if (at != std::string::npos) {
+            return After(session.output, "path ");
+        }
+        return session.output.find("cancel") != std::string::npos ? "CANCEL" : "?";
+    }
+};
+
+TEST_F(TerminalFiles, EnterTakesTheProposedNameInTheFolder) {
+    TerminalSession session = StartSave();
+    ASSERT_TRUE(WaitForOutput(session, "[ZPRAVA.txt]: "));
+    EXPECT_NE(session.output.find("Složka: " + (dir / "data").string()), std::string::npos);
+    EXPECT_NE(session.output.find("Typ: textové soubory (*.txt)"), std::string::npos);
+    TypeKeys(session, "\r");
+    EXPECT_EQ(Chosen(session), (dir / "data" / "ZPRAVA.txt").string());
+}
+
+TEST_F(TerminalFiles, TypedNameGetsTheDefaultExtension) {
+    TerminalSession session = StartSave();
+    ASSERT_TRUE(WaitForOutput(session, "]: "));
+    TypeKeys(session, "dopis\r");
+    EXPECT_EQ(Chosen(session), (dir / "data" / "dopis.txt").string());
+}
+
+TEST_F(TerminalFiles, ReplacingAFileIsAskedAndNoAsksForAnotherName) {
+    TerminalSession session = StartSave();
+    ASSERT_TRUE(WaitForOutput(session, "]: "));
+    TypeKeys(session, "exist\r");
+    ASSERT_TRUE(WaitForOutput(session, "již existuje."));
+    EXPECT_NE(session.output.find((dir / "data" / "exist.txt").string() +
+                                  " již existuje.\r\nChcete jej nahradit?"),
+              std::string::npos);
+    TypeKeys(session, "n");
+    ASSERT_TRUE(WaitForOutput(session, "[exist.txt]: "));  // back, starting from that name
+    size_t asked = session.output.size();
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session, "nahradit?", 10000, asked));
+    TypeKeys(session, "a");
+    EXPECT_EQ(Chosen(session), (dir / "data" / "exist.txt").string());
+}
+
+TEST_F(TerminalFiles, FolderNameOpensTheFolder) {
+    TerminalSession session = StartSave();
+    ASSERT_TRUE(WaitForOutput(session, "]: "));
+    TypeKeys(session, "inner\r");
+    ASSERT_TRUE(WaitForOutput(session, "Složka: " + (dir / "data" / "inner").string()));
+    TypeKeys(session, "a.txt\r");
+    EXPECT_EQ(Chosen(session), (dir / "data" / "inner" / "a.txt").string());
+}
+
+TEST_F(TerminalFiles, OpenRefusesAMissingFile) {
+    TerminalSession session = StartOpen();
+    ASSERT_TRUE(WaitForOutput(session, "Název souboru: "));
+    TypeKeys(session, "chybi\r");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor nebyl nalezen.")) << session.output;
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session, "[chybi.txt]: "));
+    TypeKeys(session, "exist\r");
+    EXPECT_EQ(Chosen(session), (dir / "data" / "exist.txt").string());
+}
+
+TEST_F(TerminalFiles, CtrlDAndCtrlCCancelTheDialog) {
+    for (const std::string key : {"\x04", "\x03", "abc\x03"}) {
+        TerminalSession session = StartSave();
+        ASSERT_TRUE(WaitForOutput(session, "]: "));
+        TypeKeys(session, key);
+        EXPECT_EQ(Chosen(session), "CANCEL");
+        ExpectTerminalRestored(session);
+    }
+    // Ctrl-C in the replace question is No, and the dialog comes back.
+    TerminalSession session = StartSave();
+    ASSERT_TRUE(WaitForOutput(session, "]: "));
+    TypeKeys(session, "exist.txt\r");
+    ASSERT_TRUE(WaitForOutput(session, "nahradit?"));
+    TypeKeys(session, "\x03");
+    ASSERT_TRUE(WaitForOutput(session, "[exist.txt]: "));
+    TypeKeys(session, "\x04");
+    EXPECT_EQ(Chosen(session), "CANCEL");
+    EXPECT_EQ(ReadFileBytes(dir / "data" / "exist.txt"), "old");
+}
+
+TEST_F(Terminal, DesktopModeWithoutZenityAsksOnTheTerminal) {
+    std::vector<std::string> argv = {BinPath("zel_ui_probe"), "box", "1", "Z", "Pokračovat?"};
+    TerminalSession session = StartInTerminal(
+        argv, {{"ZEL_UI", "gui"}, {"DISPLAY", ":99"}, {"PATH", "/nonexistent"}}, dir.string());
+    ASSERT_TRUE(WaitForOutput(session, "(Enter: OK, Esc: Storno)"));
+    EXPECT_NE(session.output.find("ZEL_UI=gui: zenity not found; asking on the terminal instead"),
+              std::string::npos);
+    TypeKeys(session, "s");
+    ASSERT_TRUE(WaitForOutput(session, "answer 2"));
+    FinishTerminal(session);
+}
+
+class TerminalRun : public FlowTest {
+  protected:
+    TerminalSession StartZelpull(const std::vector<std::string>& arguments, const std::string& line,
+                                 const std::string& mode) {
+        std::ofstream(dir / "win.ini") << "[ZEL]\n" << settings;
+        std::vector<std::string> argv = {BinPath("zelpull")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::map<std::string, std::string> env = environment;
+        env["ZEL_UI"] = mode;
+        env["ZEL_INI"] = (dir / "win.ini").string();
+        env["ZEL_ANSWERS"] = (dir / "answers.txt").string();
+        env["LANG"] = "C.UTF-8";
+        if (!line.empty()) {
+            env["ZEL_COM1"] = line;
+        }
+        WriteFileBytes(dir / "answers.txt", "");
+        return StartInTerminal(argv, env, dir.string());
+    }
+};
+
+TEST_F(TerminalRun, TransferShowsAProgressLineThatIsGoneBeforeTheBox) {
+    std::string data = PatternBytes(3000, 3);
+    WriteFileBytes(dir / "device.txt", data);
+    Emulator sim = StartEmulator({"--pace", "send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!"));
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), data);
+
+    const std::string& out = session.output;
+    size_t first = out.find("\rPřenos: 128 B, bloky: 1, ");
+    ASSERT_NE(first, std::string::npos) << out;
+    size_t last = out.rfind("\rPřenos: ");
+    EXPECT_GT(last, first) << "the line is redrawn as blocks come";
+    EXPECT_NE(out.find(" B/s, 0:0", last), std::string::npos);
+    // Blanks over the line, back to its start, and only then the box.
+    size_t lineEnd = out.find('\r', last + 1);
+    ASSERT_NE(lineEnd, std::string::npos);
+    size_t box = out.find("Soubor byl úspěšně přijat!");
+    std::string between = out.substr(lineEnd, box - lineEnd);
+    EXPECT_NE(between.find("\r" + std::string(20, ' ')), std::string::npos) << between;
+    EXPECT_EQ(between.find("Přenos"), std::string::npos);
+}
+
+TEST_F(TerminalRun, ScriptModeShowsNoProgressEvenOnATerminal) {
+    WriteFileBytes(dir / "device.txt", PatternBytes(1000, 4));
+    Emulator sim = StartEmulator({"send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "script");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(session.output, "");
+}
+
+TEST_F(TerminalRun, RefusedPortIsExplainedOnTheTerminal) {
+    struct Case {
+        std::string settings;
+        std::string device;
+        std::string expected;
+    };
+    std::string missing = (dir / "missing").string();
+    const Case cases[] = {
+        {"Hint=0\n", missing,
+         "COM1 is " + missing +
+             " (from ZEL_COM1): no such device; set ZEL_COM1=/dev/ttyUSB0 or "
+             "a line COM1=/dev/ttyUSB0 in [Ports] of " +
+             (dir / "win.ini").string()},
+        {"Hint=0\n[Ports]\nCOM1=" + missing + "\n", "",
+         "COM1 is " + missing + " (from [Ports] in " + (dir / "win.ini").string() +
+             "): no such device"},
+        {"Hint=0\nPort=10\n", "", "COM: is mapped to no device: set ZEL_COM:=/dev/ttyUSB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        settings = c.settings;
+        TerminalSession session = StartZelpull({"got.txt"}, c.device, "tty");
+        ASSERT_TRUE(WaitForOutput(session, "CHYBA! Nelze otevřít sériový port"));
+        TypeKeys(session, "\r");
+        EXPECT_EQ(FinishTerminal(session), 0);
+        EXPECT_NE(session.output.find(c.expected), std::string::npos) << session.output;
+        EXPECT_LT(session.output.find(c.expected), session.output.find("CHYBA!"));
+    }
+}
+
+TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
+    WriteFileBytes(dir / "device.txt", "abc");
+    Emulator sim = StartEmulator({"--wait", "3", "send", "device.txt"});
+    int holder = open(sim.line.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "CHYBA!"));
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    close(holder);
+    EXPECT_NE(session.output.find("COM1 is " + sim.line +
+                                  " (from ZEL_COM1): busy; another program holds it open"),
+              std::string::npos)
+        << session.output;
+}
+
+TEST_F(TerminalRun, ForbiddenDeviceNamesTheGroupToJoin) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may open any device";
+    }
+    WriteFileBytes(dir / "locked", "");
+    fs::permissions(dir / "locked", fs::perms::none);
+    TerminalSession session = StartZelpull({"got.txt"}, (dir / "locked").string(), "tty");
+    ASSERT_TRUE(WaitForOutput(session, "CHYBA!"));
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    EXPECT_NE(session.output.find("not permitted; join the group "), std::string::npos)
+        << session.output;
+}
+
+}  // namespace
