@@ -170,7 +170,7 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     auto* port = new HandleObject;
     port->fd = fd;
     port->isPort = true;
-    CaptureOpen(device);
+    CaptureOpen(device.path);
     WatchInterrupts();
     SetLastError(ERROR_SUCCESS);
     return port;
