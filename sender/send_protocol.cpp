@@ -5,6 +5,7 @@
 #include "block_name.h"
 #include "command_line.h"
 #include "name_block.h"
+#include "progress.h"
 
 namespace {
 
@@ -56,8 +57,10 @@ TransferStatistics StartTransfer() {
     return statistics;
 }
 
-DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
-                            const std::string& fileName, TransferStatistics& statistics) {
+namespace {
+
+DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
+                       const std::string& fileName, TransferStatistics& statistics) {
     DeliveryResult result;
     for (;;) {
         uint8_t byte = 0;
@@ -84,6 +87,7 @@ DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLeng
             return result;
         }
         ++statistics.blocks;
+        ShowProgress({statistics.blocks, std::min(result.sendPosition + count, dataLength)});
         uint8_t answer = 0;
         if (ReadFromDevice(port, &answer, 1) != 1) {
             return result;
@@ -97,6 +101,16 @@ DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLeng
             return result;
         }
     }
+}
+
+}  // namespace
+
+DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
+                            const std::string& fileName, TransferStatistics& statistics) {
+    StartProgress(dataLength);
+    DeliveryResult result = Deliver(port, image, dataLength, mode, fileName, statistics);
+    EndProgress();
+    return result;
 }
 
 void FinishTransfer(TransferStatistics& statistics) {
