@@ -2,7 +2,7 @@
 // whatever a device may send: frames whole, cut, run together or missing, in any order.
 //
 // Input: byte 0 chooses the transfer mode, byte 1 the last character of the receive target
-// (a complete backup from "0" gets four receptions); the rest is what the device says, as
+// (a complete backup from "0" gets up to four receptions); the rest is what the device says, as
 // pieces of a length byte and that many bytes, one piece per read (length 0: a read that
 // brings nothing). Past the input the line is gone, so the attempts run out and every
 // reception ends. The target lies in a writable folder of its own, so that no creation fails
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 #include "command_line.h"
 #include "fake_line.h"
@@ -19,6 +20,7 @@
 #include "receive_protocol.h"
 #include "received_files.h"
 #include "receiver_run.h"
+#include "text_boundary.h"
 
 const Program kThisProgram = Program::Zelpull;
 
@@ -35,9 +37,10 @@ std::vector<std::string> Pieces(const uint8_t* data, size_t size) {
     return pieces;
 }
 
+// By its path in the programs' code page, as the layer names files.
 long long FileSize(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    return stat(Utf8FromAnsi(path).c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
 }  // namespace
@@ -52,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     int mode = 1 + data[0] % 3;
-    static const char kLastCharacters[] = "01234x";
-    std::string target = ScratchFolder() + "/got" + kLastCharacters[data[1] % 6];
+    // From "0" four parts, from "4", "x" or the highest character (which once wrapped round
+    // to a zero byte) one.
+    static const char kLastCharacters[] = "01234x\xFF";
+    std::string target = ScratchFolder() + "/got" + kLastCharacters[data[1] % 7];
 
     FakeLine line;
     // Reads wait for the device's next piece, however long, so that the run depends on the
@@ -77,7 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         last.back() = static_cast<char>(last.back() - 1);
     }
     FUZZ_CHECK(FileSize(StagingPathOf(last)) == outcome.byteCount);
-    FUZZ_CHECK(FileSize(target) == -1);  // nothing is put in place by the protocol itself
+    // Nothing is put in place by the protocol itself, and nothing is written but the staging
+    // files of the part targets (".got" + the part's character + ".zelpart").
+    FUZZ_CHECK(FileSize(target) == -1);
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder())) {
+        std::string name = AnsiFromUtf8(entry.path().filename().string());
+        FUZZ_CHECK(name.size() == 13 && name.rfind(".got", 0) == 0 &&
+                   name.compare(5, 8, ".zelpart") == 0);
+    }
 
     for (int nameMode : {kTextMode, kSectionMode}) {
         std::string name = NameFromEndFrame(outcome.frame, nameMode);
