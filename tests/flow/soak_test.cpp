@@ -27,6 +27,11 @@ constexpr int kReadTimeoutInMs = 100;
 constexpr int kReadTimeoutOutMs = 300;
 constexpr int kLateMs = 250;
 constexpr int kPiecesMs = 20;
+// Far above what the faults of one transfer can cost: a run still going then has hung.
+constexpr int kRunLimitMs = 20000;
+// How long the device waits for the program's first byte (in seconds); a device that falls
+// silent before it waits that long for the program to close the line.
+const char* const kDeviceWait = "3";
 
 const char* const kReceived = "Soubor byl úspěšně přijat!";
 const char* const kNoData = "POZOR! Z\u00A0ZELa nepřišla žádná data!";
@@ -133,8 +138,7 @@ struct ReceiveScenario {
 // How the program must end: the frames are walked with the program's attempt counting.
 struct ReceiveExpectation {
     bool complete = true;
-    size_t brokenFile = 0;   // the file whose reception broke
-    uint32_t byteCount = 0;  // the bytes that reception wrote
+    uint32_t byteCount = 0;  // of the reception that broke
 };
 
 ReceiveScenario DrawReceiveScenario(std::mt19937& random) {
@@ -183,7 +187,6 @@ ReceiveExpectation ExpectReception(const ReceiveScenario& s) {
             if (faults != s.faults.end() &&
                 (faults->second.bad.size() >= 6 || faults->second.last == "silence")) {
                 e.complete = false;
-                e.brokenFile = f;
                 e.byteCount = written;
                 return e;
             }
@@ -241,7 +244,7 @@ TEST_F(Soak, DeviceSendsWithFaults) {
 
         // Files that are there before the run: the named target, one part of a backup.
         const std::string old = "was here before the run";
-        std::vector<std::string> simArguments = {"--name", "ZPRAVA"};
+        std::vector<std::string> simArguments = {"--wait", kDeviceWait, "--name", "ZPRAVA"};
         for (const std::string& spec : specs) {
             simArguments.push_back("--fault");
             simArguments.push_back(spec);
@@ -296,8 +299,8 @@ TEST_F(Soak, DeviceSendsWithFaults) {
         }
 
         Emulator sim = StartEmulator(simArguments);
-        RunResult run = Run("zelpull", arguments, sim.line, 60000);
-        FinishEmulator(sim, 60000);
+        RunResult run = Run("zelpull", arguments, sim.line, kRunLimitMs);
+        FinishEmulator(sim, kRunLimitMs);
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
         EXPECT_EQ(BoxTexts(run), boxes);
         EXPECT_EQ(LeftFiles(), left);
@@ -460,7 +463,7 @@ TEST_F(Soak, DeviceTakesWithFaults) {
         std::cout << description.str() << ": " << e.message << std::endl;
         EmptyFolder();
 
-        std::vector<std::string> simArguments;
+        std::vector<std::string> simArguments = {"--wait", kDeviceWait};
         for (const std::string& spec : specs) {
             simArguments.push_back("--fault");
             simArguments.push_back(spec);
@@ -490,8 +493,8 @@ TEST_F(Soak, DeviceTakesWithFaults) {
         }
 
         Emulator sim = StartEmulator(simArguments);
-        RunResult run = Run("zelpush", arguments, sim.line, 60000);
-        FinishEmulator(sim, 60000);
+        RunResult run = Run("zelpush", arguments, sim.line, kRunLimitMs);
+        FinishEmulator(sim, kRunLimitMs);
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
         int instructions = 0;
         EXPECT_EQ(OutcomeBoxes(run, instructions), std::vector<std::string>{e.message});
