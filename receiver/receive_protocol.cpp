@@ -92,12 +92,11 @@ TransferOutcome ReceiveTransfer(HANDLE port, int mode, std::string receiveTarget
         ReceptionResult reception = ReceiveFile(port, receiveTarget, outcome);
         outcome.outcome = reception.end;
         outcome.byteCount = reception.byteCount;
-        if (mode != kBackupMode || receiveTarget.empty()) {
+        if (mode != kBackupMode) {
             break;
         }
-        receiveTarget.back() = static_cast<char>(receiveTarget.back() + 1);
-        if (reception.end != ReceptionEnd::Complete ||
-            static_cast<uint8_t>(receiveTarget.back()) >= '4') {
+        bool nextPartFollows = RaisePartCharacter(receiveTarget);
+        if (reception.end != ReceptionEnd::Complete || !nextPartFollows) {
             break;
         }
     }

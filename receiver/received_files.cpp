@@ -15,16 +15,13 @@ const std::string& TemporaryName() {
 // The files a transfer that began with `receiveTarget` writes, in order.
 std::vector<std::string> ReceivedPaths(std::string receiveTarget, int mode) {
     std::vector<std::string> paths = {receiveTarget};
-    if (mode != kBackupMode || receiveTarget.empty()) {
+    if (mode != kBackupMode) {
         return paths;
     }
-    for (;;) {
-        receiveTarget.back() = static_cast<char>(receiveTarget.back() + 1);
-        if (static_cast<unsigned char>(receiveTarget.back()) >= '4') {
-            return paths;
-        }
+    while (RaisePartCharacter(receiveTarget)) {
         paths.push_back(receiveTarget);
     }
+    return paths;
 }
 
 std::vector<std::string> stagingToDiscard;
@@ -40,6 +37,15 @@ BOOL DiscardStaging(DWORD) {
 
 bool IsTemporaryFile(const std::string& receiveTarget) {
     return receiveTarget.find(TemporaryName()) != std::string::npos;
+}
+
+bool RaisePartCharacter(std::string& receiveTarget) {
+    if (receiveTarget.empty()) {
+        return false;
+    }
+    unsigned raised = static_cast<unsigned char>(receiveTarget.back()) + 1u;
+    receiveTarget.back() = static_cast<char>(raised);
+    return raised < '4';
 }
 
 std::string StagingPathOf(const std::string& receiveTarget) {

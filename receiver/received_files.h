@@ -13,6 +13,11 @@ bool IsTemporaryFile(const std::string& receiveTarget);
 // The staging file that stands in for `receiveTarget` until the transfer completes.
 std::string StagingPathOf(const std::string& receiveTarget);
 
+// Raises the last character of a complete backup's receive target by one, to the next part
+// file's; gives whether that part follows: the raised character is below "4", and the raise
+// did not pass the highest character (a zero byte would cut the path short).
+bool RaisePartCharacter(std::string& receiveTarget);
+
 // Creates the staging file for a reception; fails as creating the target itself would, with
 // GetLastError set (a missing folder, a folder or a target that may not be written).
 HANDLE CreateStagingFile(const std::string& receiveTarget);

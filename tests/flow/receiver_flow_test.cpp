@@ -303,4 +303,23 @@ TEST_F(ReceiverFlow, UnwritableTargetFailsBeforeTheFirstRequest) {
     EXPECT_EQ(FinishEmulator(sim).summary["requests"], 0);
 }
 
+// A backup name whose last character is the highest one (˙, byte 0xFF) gives one reception:
+// raised past it, the character would become a zero byte that cuts the path, and the next
+// part would be written over "zaloha" (and its staging file over ".zaloha").
+TEST_F(ReceiverFlow, BackupNameEndingInTheHighestCharacterTakesOnePart) {
+    WriteFileBytes(dir / "zaloha", "older");
+    WriteFileBytes(dir / ".zaloha", "hidden");
+    WriteFileBytes(dir / "device" / "data", "backup");
+    WriteFileBytes(dir / "device" / "next", "more");
+    Emulator sim = StartEmulator({"send", "device/data", "device/next"});
+    RunResult run = Run("zelpull", {"/b", "zaloha\u02D9"}, sim.line);
+    EmulatorReport report = FinishEmulator(sim);
+    EXPECT_EQ(report.summary["files"], 1);
+    EXPECT_EQ(report.summary["requests"], 2);  // one data frame and the end frame
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+    EXPECT_EQ(ReadFileBytes(dir / "zaloha\u02D9"), "backup");
+    EXPECT_EQ(ReadFileBytes(dir / "zaloha"), "older");
+    EXPECT_EQ(ReadFileBytes(dir / ".zaloha"), "hidden");
+}
+
 }  // namespace

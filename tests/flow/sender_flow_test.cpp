@@ -223,6 +223,9 @@ class AddressSpaceLimit {
 };
 
 TEST_F(Sender, FileTooBigForMemoryIsRefused) {
+#ifdef ZEL_SANITIZE
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
     // Sparse files: neither takes room on the disk.
     WriteFileBytes(dir / "velky.zel", "");
     fs::resize_file(dir / "velky.zel", uintmax_t{2} << 30);
