@@ -82,7 +82,7 @@ void StopWatchingInterrupts() {
     }
 }
 
-int PollPort(int fd, short events, short& revents, int timeoutMs) {
+int PollPort(int fd, short events, short& revents, int64_t timeoutMs) {
     // The signals stay blocked from the check to the wait, so none slips in between.
     sigset_t watched = WatchedSignals();
     sigset_t before;

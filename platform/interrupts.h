@@ -3,8 +3,10 @@
 // and acted on at the next wait, or when the port closes.
 #pragma once
 
+#include <cstdint>
+
 void WatchInterrupts();
 void StopWatchingInterrupts();
 
 // poll() on one descriptor that wakes for a signal; a noted signal ends the run here.
-int PollPort(int fd, short events, short& revents, int timeoutMs);
+int PollPort(int fd, short events, short& revents, int64_t timeoutMs);

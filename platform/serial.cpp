@@ -108,7 +108,7 @@ uint64_t NowMs() {
 bool WaitReadable(int fd, int64_t ms) {
     for (;;) {
         short revents = 0;
-        int ready = PollPort(fd, POLLIN, revents, ms < 0 ? -1 : static_cast<int>(ms));
+        int ready = PollPort(fd, POLLIN, revents, ms);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -382,7 +382,7 @@ BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& wri
             }
         }
         short revents = 0;
-        if (PollPort(port.fd, POLLOUT, revents, static_cast<int>(wait)) < 0 && errno != EINTR) {
+        if (PollPort(port.fd, POLLOUT, revents, wait) < 0 && errno != EINTR) {
             return FailWithErrno();
         }
     }
