@@ -201,23 +201,23 @@ ReceiveExpectation ExpectReception(const ReceiveScenario& s) {
 }
 
 std::vector<std::string> ReceiveFaultSpecs(const ReceiveScenario& s) {
-    std::vector<std::string> specs;
+    std::vector<std::string> faultTexts;
     for (const auto& [frame, faults] : s.faults) {
         for (const std::string& bad : faults.bad) {
-            specs.push_back(FaultSpec(bad, frame));
+            faultTexts.push_back(FaultSpec(bad, frame));
         }
         if (faults.last == "pieces") {
-            specs.push_back(FaultSpec("pieces", frame, "=" + std::to_string(kPiecesMs)));
+            faultTexts.push_back(FaultSpec("pieces", frame, "=" + std::to_string(kPiecesMs)));
         } else if (faults.last == "late") {
-            specs.push_back(FaultSpec("late", frame, "=" + std::to_string(kLateMs)));
+            faultTexts.push_back(FaultSpec("late", frame, "=" + std::to_string(kLateMs)));
         } else if (faults.last == "silence") {
-            specs.push_back(FaultSpec("silence", frame));
+            faultTexts.push_back(FaultSpec("silence", frame));
         }
     }
-    return specs;
+    return faultTexts;
 }
 
-std::string Describe(const ReceiveScenario& s, const std::vector<std::string>& specs) {
+std::string Describe(const ReceiveScenario& s, const std::vector<std::string>& faultTexts) {
     std::ostringstream text;
     text << "mode " << s.mode << (s.namedTarget ? ", named target" : ", temporary file")
          << ", sizes";
@@ -225,8 +225,8 @@ std::string Describe(const ReceiveScenario& s, const std::vector<std::string>& s
         text << " " << file.size();
     }
     text << ", faults";
-    for (const std::string& spec : specs) {
-        text << " " << spec;
+    for (const std::string& faultText : faultTexts) {
+        text << " " << faultText;
     }
     return text.str();
 }
@@ -236,18 +236,18 @@ TEST_F(Soak, DeviceSendsWithFaults) {
     for (uint32_t transfer = 0; transfer < count; ++transfer) {
         std::mt19937 random(seeds());
         ReceiveScenario s = DrawReceiveScenario(random);
-        std::vector<std::string> specs = ReceiveFaultSpecs(s);
+        std::vector<std::string> faultTexts = ReceiveFaultSpecs(s);
         std::string description = "ZEL_SOAK_SEED=" + std::to_string(seed) + ", transfer " +
-                                  std::to_string(transfer) + ": " + Describe(s, specs);
+                                  std::to_string(transfer) + ": " + Describe(s, faultTexts);
         SCOPED_TRACE(description);
         EmptyFolder();
 
         // Files that are there before the run: the named target, one part of a backup.
         const std::string old = "was here before the run";
         std::vector<std::string> simArguments = {"--wait", kDeviceWait, "--name", "ZPRAVA"};
-        for (const std::string& spec : specs) {
+        for (const std::string& faultText : faultTexts) {
             simArguments.push_back("--fault");
-            simArguments.push_back(spec);
+            simArguments.push_back(faultText);
         }
         simArguments.push_back("send");
         for (size_t f = 0; f < s.files.size(); ++f) {
@@ -422,17 +422,17 @@ SendExpectation PlaySend(SendScenario& s, std::mt19937& random) {
 }
 
 std::vector<std::string> SendFaultSpecs(const SendScenario& s) {
-    std::vector<std::string> specs;
+    std::vector<std::string> faultTexts;
     for (const auto& [block, fault] : s.faults) {
         if (fault.kind == "refuse") {
-            specs.push_back(FaultSpec("refuse", block, ":" + std::to_string(fault.times)));
+            faultTexts.push_back(FaultSpec("refuse", block, ":" + std::to_string(fault.times)));
         } else if (fault.kind == "quiet") {
-            specs.push_back(FaultSpec("quiet", block));
+            faultTexts.push_back(FaultSpec("quiet", block));
         } else {
-            specs.push_back(FaultSpec(fault.kind, block, "=" + std::to_string(fault.value)));
+            faultTexts.push_back(FaultSpec(fault.kind, block, "=" + std::to_string(fault.value)));
         }
     }
-    return specs;
+    return faultTexts;
 }
 
 TEST_F(Soak, DeviceTakesWithFaults) {
@@ -448,7 +448,7 @@ TEST_F(Soak, DeviceTakesWithFaults) {
             s.files.push_back(PatternBytes(random() % (s.mode == 3 ? 700 : 1500), random()));
         }
         SendExpectation e = PlaySend(s, random);
-        std::vector<std::string> specs = SendFaultSpecs(s);
+        std::vector<std::string> faultTexts = SendFaultSpecs(s);
         std::ostringstream description;
         description << "ZEL_SOAK_SEED=" << seed << ", transfer " << transfer << ": mode " << s.mode
                     << ", sizes";
@@ -456,17 +456,17 @@ TEST_F(Soak, DeviceTakesWithFaults) {
             description << " " << file.size();
         }
         description << ", faults";
-        for (const std::string& spec : specs) {
-            description << " " << spec;
+        for (const std::string& faultText : faultTexts) {
+            description << " " << faultText;
         }
         SCOPED_TRACE(description.str());
         std::cout << description.str() << ": " << e.message << std::endl;
         EmptyFolder();
 
         std::vector<std::string> simArguments = {"--wait", kDeviceWait};
-        for (const std::string& spec : specs) {
+        for (const std::string& faultText : faultTexts) {
             simArguments.push_back("--fault");
-            simArguments.push_back(spec);
+            simArguments.push_back(faultText);
         }
         simArguments.push_back("take");
         std::map<std::string, std::string> left;
