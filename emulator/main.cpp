@@ -44,7 +44,12 @@ const char* const kUsage =
     "                    (=index; a seek, then another seek byte), seek-silence (=index;\n"
     "                    a seek, then nothing)\n"
     "  --record PATH     when taking, write every count byte and block as it came\n"
-    "  --pace            send at the speed the program set on the line\n"
+    "  --pace            pace the bytes of both directions at the speed the program\n"
+    "                    set on the line (10 bit times a byte), as a real line would\n"
+    "  --timings FILE    write one line per exchange to FILE: when its request started,\n"
+    "                    the program's turnaround (end of the frame to the answer, or\n"
+    "                    the request to the count byte) and when its answer was\n"
+    "                    through, in ns from the first request\n"
     "  --wait SECONDS    how long to wait for the program (default 60)\n"
     "  --quiet           no progress on standard error\n"
     "\n"
@@ -58,8 +63,13 @@ const char* const kUsage =
     std::exit(2);
 }
 
-// The JSON line that ends every session, and a line for a person on standard error.
-int ReportSession(const SessionReport& report, const PtyLine& line, bool verbose) {
+// The JSON line that ends every session, and a line for a person on standard error; the
+// timings of the exchanges to `timingsPath` when given.
+int ReportSession(const SessionReport& report, const PtyLine& line, bool verbose,
+                  const std::string& timingsPath) {
+    if (!timingsPath.empty() && !WriteTimings(timingsPath, report.timings)) {
+        std::fprintf(stderr, "zelsim: cannot write %s\n", timingsPath.c_str());
+    }
     nlohmann::ordered_json summary = {
         {"end", report.end},
         {"files", report.files},
@@ -107,6 +117,7 @@ int main(int argc, char** argv) {
     std::string linkPath;
     std::string action;
     bool pace = false;
+    std::string timingsPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -132,6 +143,8 @@ int main(int argc, char** argv) {
             options.faults.push_back(fault);
         } else if (arg == "--record") {
             options.recordPath = value();
+        } else if (arg == "--timings") {
+            timingsPath = value();
         } else if (arg == "--pace") {
             pace = true;
         } else if (arg == "--wait") {
@@ -172,9 +185,9 @@ int main(int argc, char** argv) {
         exitCode =
             ReportReplay(PlayReplay(line, options.files[0], options.waitMs), options.verbose);
     } else if (action == "take") {
-        exitCode = ReportSession(PlayTaking(line, options), line, options.verbose);
+        exitCode = ReportSession(PlayTaking(line, options), line, options.verbose, timingsPath);
     } else {
-        exitCode = ReportSession(PlaySending(line, options), line, options.verbose);
+        exitCode = ReportSession(PlaySending(line, options), line, options.verbose, timingsPath);
     }
     ClosePtyLine(line, linkPath);
     return exitCode;

@@ -97,12 +97,17 @@ SessionReport PlaySending(PtyLine& line, SessionOptions& options) {
                     continue;  // answers to a frame the program did not take whole
                 }
                 ++report.requests;
+                ExchangeTime time;
+                time.start = line.firstStartNs;
                 if (!SendFrame(line, frames[i], TakeFault(options.faults, blockIndex))) {
                     report.end = "hung up";
                     return report;
                 }
                 ++report.blocks;
                 int answer = ReadLineByte(line, 30000);
+                time.turnaround = line.firstStartNs - line.lastSentNs;
+                time.end = NowNs();
+                report.timings.push_back(time);
                 if (answer == '.') {
                     ++report.acknowledges;
                     taken = true;

@@ -117,12 +117,15 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
                 return stop("hung up");
             }
             ++report.requests;
+            ExchangeTime time;
+            time.start = line.lastSentNs - ByteNs(line);
             uint8_t exchange[kExchangeSize];
             long got = ReadLineBytes(line, exchange, kExchangeSize,
                                      line.programSeen ? kGoneAfterMs : options.waitMs);
             if (got < 0) {
                 return stop(EndOf(got));
             }
+            time.turnaround = line.firstStartNs - line.lastSentNs;
             ++report.blocks;
             output.started = true;
             record.write(reinterpret_cast<const char*>(exchange), kExchangeSize);
@@ -132,6 +135,8 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
             if (!WriteLineBytes(line, &answer, 1)) {
                 return stop("hung up");
             }
+            time.end = line.lastSentNs;
+            report.timings.push_back(time);
             if (refuse) {
                 ++report.repeats;
             } else {

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -39,6 +41,43 @@ void NoteProgram(PtyLine& line) {
     line.slaveHold = -1;
 }
 
+// `count` bytes of the program's have just been read: when they started on the line. Paced,
+// they follow the program's earlier bytes back to back and are through only 10 bit times
+// each later (receiveFreeNs); unpaced, they are there as they are read.
+int64_t Arrive(PtyLine& line, size_t count) {
+    int64_t now = NowNs();
+    int64_t byteNs = ByteNs(line);
+    if (byteNs == 0) {
+        return now;
+    }
+    int64_t start = std::max(now, line.receiveFreeNs);
+    line.receiveFreeNs = start + static_cast<int64_t>(count) * byteNs;
+    return start;
+}
+
+// Wakes at `ns`, which may be long past. `exact`: the last stretch is spun, since a sleep
+// may end a good deal later than asked (often by more than a byte time in a virtual machine),
+// and that would land on the very times measured.
+void SleepUntilNs(int64_t ns, bool exact) {
+    constexpr int64_t kSpinNs = 250'000;
+    int64_t wake = exact ? ns - kSpinNs : ns;
+    if (wake > NowNs()) {
+        timespec until{static_cast<time_t>(wake / 1'000'000'000),
+                       static_cast<long>(wake % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
+    while (exact && NowNs() < ns) {
+    }
+}
+
+// Paced: the bytes read are the program's only once they are through the line.
+void AwaitReceived(const PtyLine& line) {
+    if (ByteNs(line) > 0) {
+        SleepUntilNs(line.receiveFreeNs, true);
+    }
+}
+
 }  // namespace
 
 bool OpenPtyLine(PtyLine& line, const std::string& linkPath) {
@@ -47,6 +86,10 @@ bool OpenPtyLine(PtyLine& line, const std::string& linkPath) {
         return false;
     }
     line.slavePath = ptsname(line.master);
+    if (line.pace) {
+        // The default slack of 50 us would put that much on many a paced byte.
+        prctl(PR_SET_TIMERSLACK, 1UL);
+    }
     line.slaveHold = open(line.slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (line.slaveHold < 0) {
         return false;
@@ -71,6 +114,16 @@ void ClosePtyLine(PtyLine& line, const std::string& linkPath) {
     close(line.master);
 }
 
+int64_t NowNs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+int64_t ByteNs(const PtyLine& line) {
+    return (line.pace && line.baudRate > 0) ? 10'000'000'000LL / line.baudRate : 0;
+}
+
 int ReadLineByte(PtyLine& line, int timeoutMs) {
     pollfd entry{line.master, POLLIN, 0};
     for (;;) {
@@ -85,6 +138,8 @@ int ReadLineByte(PtyLine& line, int timeoutMs) {
         ssize_t n = read(line.master, &byte, 1);
         if (n == 1) {
             NoteProgram(line);
+            line.firstStartNs = Arrive(line, 1);
+            AwaitReceived(line);
             return byte;
         }
         if (n < 0 && errno == EINTR) {
@@ -95,12 +150,18 @@ int ReadLineByte(PtyLine& line, int timeoutMs) {
 }
 
 bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
-    // Paced: one byte per 10 bit times (8N1), as a real line would deliver them.
-    long byteNs = (line.pace && line.baudRate > 0) ? 10'000'000'000L / line.baudRate : 0;
-    timespec next;
-    clock_gettime(CLOCK_MONOTONIC, &next);
+    int64_t byteNs = ByteNs(line);
+    // Paced: each byte goes to the program once its 10 bit times on the line are over, the
+    // bytes of one write back to back.
+    int64_t due = std::max(NowNs(), line.sendFreeNs);
     while (size > 0) {
-        size_t chunk = byteNs > 0 ? 1 : size;
+        size_t chunk = size;
+        if (byteNs > 0) {
+            chunk = 1;
+            due += byteNs;
+            // A late byte within a write is caught up by the next; the last one must be on time.
+            SleepUntilNs(due, size == 1);
+        }
         ssize_t n = write(line.master, data, chunk);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -110,15 +171,9 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
         }
         data += n;
         size -= static_cast<size_t>(n);
-        if (byteNs > 0) {
-            next.tv_nsec += byteNs;
-            while (next.tv_nsec >= 1'000'000'000L) {
-                next.tv_nsec -= 1'000'000'000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-        }
     }
+    line.sendFreeNs = byteNs > 0 ? due : 0;
+    line.lastSentNs = byteNs > 0 ? due : NowNs();
     return true;
 }
 
@@ -146,7 +201,12 @@ long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs) {
             return kHungUp;
         }
         NoteProgram(line);
+        int64_t start = Arrive(line, static_cast<size_t>(n));
+        if (done == 0) {
+            line.firstStartNs = start;
+        }
         done += static_cast<size_t>(n);
     }
+    AwaitReceived(line);
     return static_cast<long>(size);
 }

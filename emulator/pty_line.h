@@ -11,7 +11,15 @@ struct PtyLine {
     std::string slavePath;
     bool programSeen = false;
     uint32_t baudRate = 0;  // as the program set it, read when its first byte arrives
-    bool pace = false;      // send at the line's speed instead of as fast as possible
+    // Paced: every byte in either direction takes its 10 bit times (8N1) on the line, as on a
+    // real line, instead of passing as fast as the pseudo-terminal moves it.
+    bool pace = false;
+    int64_t sendFreeNs = 0;     // paced: when the device's last byte is through the line
+    int64_t receiveFreeNs = 0;  // paced: when the program's last byte is through the line
+    // When the last write's final byte was through the line, and when the first byte of the
+    // last read started on it (monotonic ns): what the timings of an exchange are made of.
+    int64_t lastSentNs = 0;
+    int64_t firstStartNs = 0;
 };
 
 // Opens a pseudo-terminal; with `linkPath`, also a symbolic link to its slave.
@@ -27,3 +35,7 @@ int ReadLineByte(PtyLine& line, int timeoutMs);
 long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs);
 bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size);
 void SleepMs(int ms);
+// CLOCK_MONOTONIC in nanoseconds.
+int64_t NowNs();
+// How long one byte takes on the line when paced; 0 when not paced.
+int64_t ByteNs(const PtyLine& line);

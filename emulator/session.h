@@ -21,6 +21,15 @@ struct SessionOptions {
     std::string recordPath;
 };
 
+// One exchange as the device saw it (monotonic ns): when its request started on the line, the
+// program's turnaround (from the end of the device's frame to the answer, or from the
+// device's request to the count byte) and when its answer was through the line.
+struct ExchangeTime {
+    int64_t start = 0;
+    int64_t turnaround = 0;
+    int64_t end = 0;
+};
+
 struct SessionReport {
     uint32_t requests = 0;
     uint32_t acknowledges = 0;
@@ -31,7 +40,12 @@ struct SessionReport {
     uint32_t seeks = 0;  // when taking
     // When taking: the name in the last name block, UTF-8.
     std::optional<std::string> name;
+    std::vector<ExchangeTime> timings;
 };
+
+// One line per exchange, "start turnaround end" in ns, the times counted from the first
+// request. Gives false when the file cannot be written.
+bool WriteTimings(const std::string& path, const std::vector<ExchangeTime>& timings);
 
 // The device sends the files to the program (Zelpull's side of the line).
 SessionReport PlaySending(PtyLine& line, SessionOptions& options);

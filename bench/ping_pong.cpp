@@ -1,0 +1,150 @@
+#include "ping_pong.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "child.h"
+
+namespace {
+
+constexpr size_t kFrameSize = 129;
+
+void MakeRaw(int fd) {
+    termios tio;
+    if (tcgetattr(fd, &tio) == 0) {
+        cfmakeraw(&tio);
+        tcsetattr(fd, TCSANOW, &tio);
+    }
+}
+
+// Blocking reads until `size` bytes are in; the time the first of them came to `first`.
+bool ReadAll(int fd, uint8_t* data, size_t size, int64_t* first = nullptr) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        if (done == 0 && first != nullptr) {
+            *first = NowNs();
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The device's side, timed as zelsim times it.
+int DeviceLoop(int fd, Shape shape, size_t exchanges, ExchangeTime* times) {
+    uint8_t frame[kFrameSize] = {128};
+    const uint8_t request = '!';
+    const uint8_t acknowledge = '.';
+    uint8_t byte = 0;
+    for (size_t i = 0; i < exchanges; ++i) {
+        ExchangeTime& time = times[i];
+        if (shape == Shape::Receive) {
+            if (!ReadAll(fd, &byte, 1)) {
+                return 1;
+            }
+            time.start = NowNs();
+            if (!WriteAll(fd, frame, kFrameSize)) {
+                return 1;
+            }
+            int64_t sent = NowNs();
+            if (!ReadAll(fd, &byte, 1)) {
+                return 1;
+            }
+            time.end = NowNs();
+            time.turnaround = time.end - sent;
+        } else {
+            if (!WriteAll(fd, &request, 1)) {
+                return 1;
+            }
+            time.start = NowNs();
+            int64_t first = 0;
+            if (!ReadAll(fd, frame, kFrameSize, &first) || !WriteAll(fd, &acknowledge, 1)) {
+                return 1;
+            }
+            time.turnaround = first - time.start;
+            time.end = NowNs();
+        }
+    }
+    return 0;
+}
+
+// The PC's side: the reads and writes the protocol asks for and nothing else.
+int ProgramLoop(int fd, Shape shape, size_t exchanges) {
+    uint8_t frame[kFrameSize] = {128};
+    const uint8_t request = '!';
+    const uint8_t acknowledge = '.';
+    uint8_t byte = 0;
+    for (size_t i = 0; i < exchanges; ++i) {
+        bool ok = shape == Shape::Receive
+                      ? WriteAll(fd, &request, 1) && ReadAll(fd, frame, kFrameSize) &&
+                            WriteAll(fd, &acknowledge, 1)
+                      : ReadAll(fd, &byte, 1) && WriteAll(fd, frame, 1) &&
+                            WriteAll(fd, frame + 1, kFrameSize - 1) && ReadAll(fd, &byte, 1);
+        if (!ok) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+LoopResult RunPingPong(Shape shape, size_t exchanges) {
+    LoopResult result;
+    size_t bytes = sizeof(ExchangeTime) * exchanges;
+    void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (shared == MAP_FAILED || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        result.problem = "no pseudo-terminal";
+        return result;
+    }
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    MakeRaw(slave);
+    auto* times = static_cast<ExchangeTime*>(shared);
+    pid_t device = StartForked([&] { return DeviceLoop(master, shape, exchanges, times); });
+    pid_t program = StartForked([&] { return ProgramLoop(slave, shape, exchanges); });
+    close(slave);
+    ChildEnd programEnd = AwaitChild(program, 60'000);
+    ChildEnd deviceEnd = AwaitChild(device, 5'000);
+    close(master);
+    if (programEnd.exitCode != 0 || deviceEnd.exitCode != 0) {
+        result.problem = "the loop broke off";
+    } else {
+        std::vector<ExchangeTime> relative(times, times + exchanges);
+        for (ExchangeTime& time : relative) {
+            time.end -= times[0].start;
+            time.start -= times[0].start;
+        }
+        result.figures = FiguresOf(relative);
+        result.ok = true;
+    }
+    munmap(shared, bytes);
+    return result;
+}
