@@ -293,9 +293,8 @@ int main(int argc, char** argv) {
     XmodemResult xmodem = RunXmodem(xmodemDir, "data");
     double xmodemRate =
         xmodem.ok && xmodem.dataSpanNs > 0 ? backupBytes * 1e9 / xmodem.dataSpanNs : 0;
-    if (!xmodem.ok && !xmodem.missing) {
-        bench.problems.push_back("XMODEM: " + xmodem.problem);
-    }
+    // lrzsz is the yardstick, not the thing measured: its failure leaves the ratio out (the
+    // table says why) but does not fail the run.
 
     std::printf(
         "Unpaced on a pseudo-terminal, best of %u; turnaround: the program's, from the\n"
