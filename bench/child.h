@@ -25,7 +25,7 @@ struct ChildEnd {
     long peakKiB = 0;  // ru_maxrss
 };
 
-pid_t StartChild(const ChildSpec& spec);
+pid_t StartChild(const ChildSpec& child);
 // Runs `body` in a forked child, whose exit code is what it gives.
 pid_t StartForked(const std::function<int()>& body);
 // Waits up to `timeoutMs`; a child still running then is killed.
