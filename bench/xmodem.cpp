@@ -123,7 +123,8 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file) {
     relay.receiver = receiverPid;
     pollfd entries[2] = {{sending.master, POLLIN, 0}, {receiving.master, POLLIN, 0}};
     while (entries[0].fd >= 0 || entries[1].fd >= 0) {
-        if (poll(entries, 2, 60'000) <= 0) {
+        // Unpaced, a pause of seconds means the exchange is stuck: give up on it.
+        if (poll(entries, 2, 5'000) <= 0) {
             break;
         }
         if (entries[0].revents != 0 && !Pass(relay, sending.master, receiving.master, true)) {
