@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,6 +22,11 @@ void Redirect(int from, int to, int flags) {
     }
 }
 
+// A benchmark stopped from outside (a test's time limit) leaves nothing running behind it.
+void OutliveNoParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
 }  // namespace
 
 int64_t NowNs() {
@@ -37,6 +43,7 @@ pid_t StartChild(const ChildSpec& spec) {
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
+        OutliveNoParent();
         Redirect(spec.input, STDIN_FILENO, O_RDONLY);
         Redirect(spec.output, STDOUT_FILENO, O_WRONLY);
         Redirect(spec.errors, STDERR_FILENO, O_WRONLY);
@@ -55,6 +62,7 @@ pid_t StartChild(const ChildSpec& spec) {
 pid_t StartForked(const std::function<int()>& body) {
     pid_t pid = fork();
     if (pid == 0) {
+        OutliveNoParent();
         _exit(body());
     }
     return pid;

@@ -33,10 +33,12 @@ struct Form {
     unsigned runs;              // of each unpaced measurement; the best counts
     size_t instructionShort;    // the two texts whose difference callgrind counts
     size_t instructionLong;
+    int xmodemDeadlineMs;  // lrzsz stalls for seconds on a lost block
 };
 
-const Form kFull = {"full", {49152, 606208, 131072, 262144}, 65536, 16384, 200, 3, 16384, 65536};
-const Form kShort = {"short", {3072, 37888, 8192, 16384}, 8192, 2048, 40, 1, 1024, 4096};
+const Form kFull = {"full", {49152, 606208, 131072, 262144}, 65536, 16384, 200, 3, 16384, 65536,
+                    120'000};
+const Form kShort = {"short", {3072, 37888, 8192, 16384}, 8192, 2048, 40, 1, 1024, 4096, 20'000};
 
 // The line's limit: 131 byte times a block (frame and two answer bytes), 10 bits a byte.
 double LineLimit(uint32_t baud) {
@@ -227,6 +229,7 @@ std::string OwnFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is made, also into a log
     const Form* form = &kFull;
     std::string bin = OwnFolder();
     bool keep = false;
@@ -290,7 +293,7 @@ int main(int argc, char** argv) {
     }
     std::string xmodemDir = NewFolder(bench, "xmodem");
     WriteBytes(xmodemDir + "/data", PatternBytes(backupBytes, 3));
-    XmodemResult xmodem = RunXmodem(xmodemDir, "data");
+    XmodemResult xmodem = RunXmodem(xmodemDir, "data", form->xmodemDeadlineMs);
     double xmodemRate =
         xmodem.ok && xmodem.dataSpanNs > 0 ? backupBytes * 1e9 / xmodem.dataSpanNs : 0;
     if (!xmodem.ok && !xmodem.missing) {
