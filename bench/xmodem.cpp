@@ -112,6 +112,7 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file, in
         return result;
     }
     std::string received = file + ".xmodem";
+    unlink((directory + "/" + received).c_str());  // rx keeps an existing file
     int64_t started = NowNs();
     ChildSpec receiver{
         {rx, "-c", "-q", received}, {}, directory, receiving.slave, receiving.slave, -1};
