@@ -304,9 +304,7 @@ int main(int argc, char** argv) {
     }
     double xmodemRate =
         xmodem.ok && xmodem.dataSpanNs > 0 ? backupBytes * 1e9 / xmodem.dataSpanNs : 0;
-    if (!xmodem.ok && !xmodem.missing) {
-        bench.problems.push_back("XMODEM: " + xmodem.problem);
-    }
+    // lrzsz is only the yardstick: its failure shows in the table but fails no run.
 
     std::printf(
         "Unpaced on a pseudo-terminal, best of %u; turnaround: the program's, from the\n"
