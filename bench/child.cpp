@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,6 +22,11 @@ void Redirect(int from, int to, int flags) {
     }
 }
 
+// A benchmark stopped from outside (a test's time limit) leaves nothing running behind it.
+void OutliveNoParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
 }  // namespace
 
 int64_t NowNs() {
@@ -29,21 +35,22 @@ int64_t NowNs() {
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-pid_t StartChild(const ChildSpec& child) {
+pid_t StartChild(const ChildSpec& spec) {
     std::vector<char*> argv;
-    for (const std::string& argument : child.argv) {
+    for (const std::string& argument : spec.argv) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        Redirect(child.input, STDIN_FILENO, O_RDONLY);
-        Redirect(child.output, STDOUT_FILENO, O_WRONLY);
-        Redirect(child.errors, STDERR_FILENO, O_WRONLY);
-        for (const auto& [name, value] : child.environment) {
+        OutliveNoParent();
+        Redirect(spec.input, STDIN_FILENO, O_RDONLY);
+        Redirect(spec.output, STDOUT_FILENO, O_WRONLY);
+        Redirect(spec.errors, STDERR_FILENO, O_WRONLY);
+        for (const auto& [name, value] : spec.environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        if (!child.directory.empty() && chdir(child.directory.c_str()) != 0) {
+        if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) {
             _exit(126);
         }
         execvp(argv[0], argv.data());
@@ -55,6 +62,7 @@ pid_t StartChild(const ChildSpec& child) {
 pid_t StartForked(const std::function<int()>& body) {
     pid_t pid = fork();
     if (pid == 0) {
+        OutliveNoParent();
         _exit(body());
     }
     return pid;

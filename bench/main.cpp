@@ -33,10 +33,12 @@ struct Form {
     unsigned runs;              // of each unpaced measurement; the best counts
     size_t instructionShort;    // the two texts whose difference callgrind counts
     size_t instructionLong;
+    int xmodemDeadlineMs;  // lrzsz stalls for seconds on a lost block
 };
 
-const Form kFull = {"full", {49152, 606208, 131072, 262144}, 65536, 16384, 200, 3, 16384, 65536};
-const Form kShort = {"short", {3072, 37888, 8192, 16384}, 8192, 2048, 40, 1, 1024, 4096};
+const Form kFull = {"full", {49152, 606208, 131072, 262144}, 65536, 16384, 200, 5, 16384, 65536,
+                    120'000};
+const Form kShort = {"short", {3072, 37888, 8192, 16384}, 8192, 2048, 40, 1, 1024, 4096, 20'000};
 
 // The line's limit: 131 byte times a block (frame and two answer bytes), 10 bits a byte.
 double LineLimit(uint32_t baud) {
@@ -183,7 +185,7 @@ std::string Micro(int64_t ns) {
 
 void PrintRow(const Row& row, double xmodemBytesPerSecond) {
     if (!row.ok) {
-        std::printf("%-30s  failed\n", row.name.c_str());
+        std::printf("%-36s  failed\n", row.name.c_str());
         return;
     }
     std::string loop =
@@ -195,7 +197,7 @@ void PrintRow(const Row& row, double xmodemBytesPerSecond) {
                              ? Ratio(row.BytesPerSecond() / xmodemBytesPerSecond)
                              : "";
     std::string peak = row.peakKiB >= 0 ? std::to_string(row.peakKiB) + " KiB" : "";
-    std::printf("%-30s %6zu %9.0f %11.0f %8s %9s %10s %10s %9s\n", row.name.c_str(),
+    std::printf("%-36s %6zu %9.0f %11.0f %8s %9s %10s %10s %9s\n", row.name.c_str(),
                 row.figures.exchanges, row.BlocksPerSecond(), row.BytesPerSecond(), loop.c_str(),
                 xmodem.c_str(), Micro(row.figures.turnaroundMedianNs).c_str(),
                 Micro(row.figures.turnaroundP99Ns).c_str(), peak.c_str());
@@ -227,6 +229,7 @@ std::string OwnFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is made, also into a log
     const Form* form = &kFull;
     std::string bin = OwnFolder();
     bool keep = false;
@@ -290,18 +293,25 @@ int main(int argc, char** argv) {
     }
     std::string xmodemDir = NewFolder(bench, "xmodem");
     WriteBytes(xmodemDir + "/data", PatternBytes(backupBytes, 3));
-    XmodemResult xmodem = RunXmodem(xmodemDir, "data");
+    // XMODEM too: the best of the form's runs.
+    XmodemResult xmodem;
+    for (unsigned run = 0; run < form->runs; ++run) {
+        XmodemResult once = RunXmodem(xmodemDir, "data", form->xmodemDeadlineMs);
+        bool better = once.ok && (!xmodem.ok || once.dataSpanNs < xmodem.dataSpanNs);
+        if (better || (run == 0 && !once.ok)) {
+            xmodem = once;
+        }
+    }
     double xmodemRate =
         xmodem.ok && xmodem.dataSpanNs > 0 ? backupBytes * 1e9 / xmodem.dataSpanNs : 0;
-    // lrzsz is the yardstick, not the thing measured: its failure leaves the ratio out (the
-    // table says why) but does not fail the run.
+    // lrzsz is only the yardstick: its failure shows in the table but fails no run.
 
     std::printf(
         "Unpaced on a pseudo-terminal, best of %u; turnaround: the program's, from the\n"
         "end of the device's frame to the answer (receiving) or from the request to the\n"
         "count byte (sending), as the device side timed it\n",
         form->runs);
-    std::printf("%-30s %6s %9s %11s %8s %9s %10s %10s %9s\n", "run", "blocks", "blocks/s",
+    std::printf("%-36s %6s %9s %11s %8s %9s %10s %10s %9s\n", "run", "blocks", "blocks/s",
                 "bytes/s", "of loop", "x XMODEM", "turn. med", "turn. p99", "peak RSS");
     for (const Row& row : rows) {
         PrintRow(row, xmodemRate);
@@ -310,11 +320,11 @@ int main(int argc, char** argv) {
         PrintRow(row, 0);
     }
     if (xmodem.ok) {
-        std::printf("%-30s %6zu %9.0f %11.0f   (lrzsz sx -> rx -c, %u NAKs, %.2f s in all)\n",
+        std::printf("%-36s %6zu %9.0f %11.0f   (lrzsz sx -> rx -c, %u NAKs, %.2f s in all)\n",
                     ("XMODEM-128, " + backupName).c_str(), backupBytes / 128, xmodemRate / 128,
                     xmodemRate, xmodem.naks, xmodem.wallNs / 1e9);
     } else {
-        std::printf("%-30s  %s\n", ("XMODEM-128, " + backupName).c_str(), xmodem.problem.c_str());
+        std::printf("%-36s  %s\n", ("XMODEM-128, " + backupName).c_str(), xmodem.problem.c_str());
     }
 
     // 3: paced at the line's speed.
@@ -322,7 +332,7 @@ int main(int argc, char** argv) {
         "\nPaced at the line's speed (zelsim --pace), %zu KiB text; payload rate over the\n"
         "data blocks against the line's limit of 128 bytes per 131 byte times\n",
         form->pacedText / 1024);
-    std::printf("%-30s %6s %11s %11s %8s\n", "run", "baud", "payload B/s", "limit B/s", "of limit");
+    std::printf("%-36s %6s %11s %11s %8s\n", "run", "baud", "payload B/s", "limit B/s", "of limit");
     std::vector<double> paced;
     for (Shape shape : {Shape::Receive, Shape::Send}) {
         TransferSetup setup = SetupTransfer(bench, shape, {form->pacedText}, true);
@@ -331,14 +341,14 @@ int main(int argc, char** argv) {
         if (!result.ok || result.figures.dataSpanNs <= 0) {
             result.problem = result.ok ? "too few exchanges" : result.problem;
             bench.problems.push_back(name + ": " + result.problem);
-            std::printf("%-30s  failed\n", name.c_str());
+            std::printf("%-36s  failed\n", name.c_str());
             paced.push_back(0);
             continue;
         }
         double rate = result.figures.dataExchanges * 128 * 1e9 / result.figures.dataSpanNs;
         double limit = LineLimit(result.baud);
         paced.push_back(rate / limit);
-        std::printf("%-30s %6u %11.1f %11.1f %7.2f%%\n", name.c_str(), result.baud, rate, limit,
+        std::printf("%-36s %6u %11.1f %11.1f %7.2f%%\n", name.c_str(), result.baud, rate, limit,
                     rate / limit * 100);
     }
 
@@ -364,9 +374,9 @@ int main(int argc, char** argv) {
             CountInstructions(bench.bin, NewFolder(bench, "callgrind"), program,
                               form->instructionShort, form->instructionLong);
         if (count.ok) {
-            std::printf("%-30s %8.0f\n", program, count.perBlock);
+            std::printf("%-36s %8.0f\n", program, count.perBlock);
         } else {
-            std::printf("%-30s  %s\n", program, count.problem.c_str());
+            std::printf("%-36s  %s\n", program, count.problem.c_str());
             if (!count.missing) {
                 bench.problems.push_back(std::string(program) +
                                          " under callgrind: " + count.problem);
@@ -413,6 +423,8 @@ int main(int argc, char** argv) {
     for (const std::string& problem : bench.problems) {
         std::fprintf(stderr, "zelbench: %s\n", problem.c_str());
     }
+    getloadavg(load, 3);
+    std::printf("\nload at the end %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     if (keep || !bench.problems.empty()) {
         std::printf("\nwork folder: %s\n", bench.work.c_str());
     } else {

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "child.h"
@@ -94,7 +96,7 @@ bool Pass(Relay& relay, int from, int to, bool fromSender) {
 
 }  // namespace
 
-XmodemResult RunXmodem(const std::string& directory, const std::string& file) {
+XmodemResult RunXmodem(const std::string& directory, const std::string& file, int deadlineMs) {
     XmodemResult result;
     std::string sx = FindOnPath("sx");
     std::string rx = FindOnPath("rx");
@@ -110,21 +112,42 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file) {
         return result;
     }
     std::string received = file + ".xmodem";
+    unlink((directory + "/" + received).c_str());  // rx keeps an existing file
     int64_t started = NowNs();
     ChildSpec receiver{
         {rx, "-c", "-q", received}, {}, directory, receiving.slave, receiving.slave, -1};
     ChildSpec sender{{sx, "-q", file}, {}, directory, sending.slave, sending.slave, -1};
     pid_t receiverPid = StartChild(receiver);
     pid_t senderPid = StartChild(sender);
-    close(receiving.slave);
-    close(sending.slave);
-    // Until both programs have closed their ends, which the masters see as a hang-up.
+    // The slaves stay open here too: a master whose slave has closed may lose the last bytes
+    // written to it (rx's answer to the end, just before it exits). The children's ends are
+    // watched through pidfds instead.
+    int receiverEnd = static_cast<int>(syscall(SYS_pidfd_open, receiverPid, 0));
+    int senderEnd = static_cast<int>(syscall(SYS_pidfd_open, senderPid, 0));
     Relay relay;
     relay.receiver = receiverPid;
-    pollfd entries[2] = {{sending.master, POLLIN, 0}, {receiving.master, POLLIN, 0}};
-    while (entries[0].fd >= 0 || entries[1].fd >= 0) {
-        // Unpaced, a pause of seconds means the exchange is stuck: give up on it.
-        if (poll(entries, 2, 5'000) <= 0) {
+    pollfd entries[4] = {{sending.master, POLLIN, 0},
+                         {receiving.master, POLLIN, 0},
+                         {senderEnd, POLLIN, 0},
+                         {receiverEnd, POLLIN, 0}};
+    int64_t deadline = started + deadlineMs * 1'000'000LL;
+    bool stalled = false;
+    bool senderStopped = false;
+    while (entries[2].fd >= 0 || entries[3].fd >= 0) {
+        // rx empties its line's output as it exits, and on a pseudo-terminal that may throw
+        // away its answer to the sender's EOT before the relay has it: the sender, left
+        // waiting for it, is stopped once rx is done.
+        if (entries[3].fd < 0 && !senderStopped) {
+            deadline = std::min<int64_t>(deadline, NowNs() + 200'000'000);
+        }
+        int64_t left = (deadline - NowNs()) / 1'000'000;
+        if (left <= 0 || poll(entries, 4, static_cast<int>(left)) <= 0) {
+            senderStopped = entries[3].fd < 0;
+            stalled = !senderStopped;
+            kill(senderPid, SIGKILL);
+            if (stalled) {
+                kill(receiverPid, SIGKILL);
+            }
             break;
         }
         if (entries[0].revents != 0 && !Pass(relay, sending.master, receiving.master, true)) {
@@ -133,15 +156,29 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file) {
         if (entries[1].revents != 0 && !Pass(relay, receiving.master, sending.master, false)) {
             entries[1].fd = -1;
         }
+        for (int i = 2; i < 4; ++i) {
+            if (entries[i].revents != 0) {
+                close(entries[i].fd);
+                entries[i].fd = -1;
+            }
+        }
     }
-    ChildEnd senderEnd = AwaitChild(senderPid, 5'000);
-    ChildEnd receiverEnd = AwaitChild(receiverPid, 5'000);
+    for (int i = 2; i < 4; ++i) {
+        if (entries[i].fd >= 0) {
+            close(entries[i].fd);
+        }
+    }
+    ChildEnd sent = AwaitChild(senderPid, 5'000);
+    ChildEnd took = AwaitChild(receiverPid, 5'000);
     result.wallNs = NowNs() - started;
-    close(sending.master);
-    close(receiving.master);
+    for (int fd : {sending.master, sending.slave, receiving.master, receiving.slave}) {
+        close(fd);
+    }
     result.naks = relay.naks;
     result.dataSpanNs = relay.lastAnswerNs - relay.firstBlockNs;
-    if (senderEnd.exitCode != 0 || receiverEnd.exitCode != 0) {
+    if (stalled) {
+        result.problem = "sx and rx stalled";
+    } else if ((!senderStopped && sent.exitCode != 0) || took.exitCode != 0) {
         result.problem = "sx or rx failed";
     } else if (ReadBytes(directory + "/" + received) != ReadBytes(directory + "/" + file)) {
         result.problem = "rx received something else";

@@ -15,5 +15,6 @@ struct XmodemResult {
     unsigned naks = 0;       // from the receiver: blocks (or the end) asked for again
 };
 
-// Sends `file` (in `directory`) and checks that it arrived whole.
-XmodemResult RunXmodem(const std::string& directory, const std::string& file);
+// Sends `file` (in `directory`) and checks that it arrived whole; both are stopped when they
+// are not done after `deadlineMs`.
+XmodemResult RunXmodem(const std::string& directory, const std::string& file, int deadlineMs);

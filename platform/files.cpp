@@ -109,12 +109,6 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
         FailWithErrno(path.c_str());
         return INVALID_HANDLE_VALUE;
     }
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
     // Sharing: nobody else while we hold it without sharing, readers alongside readers.
     int lock = (share & FILE_SHARE_READ) && !(access & GENERIC_WRITE) ? LOCK_SH : LOCK_EX;
     if (flock(fd, lock | LOCK_NB) != 0) {
@@ -122,8 +116,18 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
-    // Emptied only once the file is ours, so a refused open leaves its content alone.
-    if (creation == CREATE_ALWAYS && ftruncate(fd, 0) != 0) {
+    struct stat info;
+    bool known = fstat(fd, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Emptied only once the file is ours, so a refused open leaves its content alone. A file
+    // that is empty already is left as it is: on ext4 a truncation makes the close wait for
+    // the blocks of what is written after it, which made each new file cost several times
+    // as much.
+    if (creation == CREATE_ALWAYS && (!known || info.st_size > 0) && ftruncate(fd, 0) != 0) {
         FailWithErrno(path.c_str());
         close(fd);
         return INVALID_HANDLE_VALUE;

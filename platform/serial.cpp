@@ -116,6 +116,19 @@ bool WaitReadable(int fd, int64_t ms) {
     }
 }
 
+// Waits until the port has bytes, or has hung up, or `ms` pass (-1: no limit). False on
+// time-out only.
+bool AnyEvent(int fd, int64_t ms) {
+    pollfd entry{fd, POLLIN, 0};
+    for (;;) {
+        int ready = poll(&entry, 1, ms < 0 ? -1 : static_cast<int>(ms));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready != 0;
+    }
+}
+
 // Takes what is waiting, up to `room` bytes; -1 when the line is gone.
 ssize_t TakeWaiting(int fd, BYTE* buffer, DWORD room) {
     for (;;) {
@@ -301,13 +314,13 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
     ssize_t n = 0;
     if (t.ReadIntervalTimeout == MAXDWORD &&
         (t.ReadTotalTimeoutMultiplier == 0 || t.ReadTotalTimeoutMultiplier == MAXDWORD)) {
-        n = TakeWaiting(port.fd, buffer, toRead);
-        if (n == 0 && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
-            WaitReadable(port.fd, t.ReadTotalTimeoutConstant == MAXDWORD
-                                      ? -1
-                                      : t.ReadTotalTimeoutConstant)) {
-            n = TakeWaiting(port.fd, buffer, toRead);
-        }
+        // Waiting comes first: when the program asks, the bytes are seldom there yet, and a
+        // poll that finds them waiting returns at once. So a read costs two calls, not three.
+        bool any =
+            t.ReadTotalTimeoutMultiplier != MAXDWORD ||
+            AnyEvent(port.fd,
+                     t.ReadTotalTimeoutConstant == MAXDWORD ? -1 : t.ReadTotalTimeoutConstant);
+        n = any ? TakeWaiting(port.fd, buffer, toRead) : 0;
         if (n < 0) {
             SetLastError(ERROR_GEN_FAILURE);
             return FALSE;

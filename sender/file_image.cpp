@@ -1,9 +1,11 @@
 #include "file_image.h"
 
+#include <algorithm>
 #include <new>
 
 #include "file_io.h"
 #include "frame.h"
+#include "name_block.h"
 #include "short_text.h"
 #include "win32.h"
 
@@ -38,14 +40,16 @@ FileImage LoadFileImage(const std::string& fileName) {
     bool fits = false;
     FileImage image;
     image.size = SizeOrStop(file, fits);
+    uint64_t padded = (uint64_t{image.size} + kBlockSize - 1) / kBlockSize * kBlockSize;
     if (fits) {
-        image.bytes.reset(new (std::nothrow) uint8_t[image.size]);
+        image.bytes.reset(new (std::nothrow) uint8_t[padded]);
     }
     if (!image.bytes) {
         Fatal(Ansi("CHYBA! Nedostatek paměti pro načtení souboru!"));
     }
     image.dataLength = ReadOrStop(file, image.bytes.get(), image.size);
     CloseOrStop(file);
+    std::fill(image.bytes.get() + image.dataLength, image.bytes.get() + padded, uint8_t{0});
     if (image.dataLength != image.size &&
         ShowBox(JoinText({Ansi("POZOR! Ze souboru bylo načteno pouze "),
                           NumberText(static_cast<int32_t>(image.dataLength)),

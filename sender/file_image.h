@@ -1,4 +1,5 @@
-// A file to send, read whole into memory before its delivery starts.
+// A file to send, read whole into memory before its delivery starts. Zeros follow its data up
+// to the next multiple of 128, so that every block goes out straight from the image.
 #pragma once
 
 #include <cstdint>

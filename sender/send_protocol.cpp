@@ -29,16 +29,9 @@ uint32_t CountAt(uint32_t sendPosition, uint32_t dataLength) {
                                       : std::min<uint32_t>(dataLength - sendPosition, kBlockSize);
 }
 
-// The block at the send position: its file data, then zeros; an end block outside text mode
-// is all zeros.
-Block BlockAt(const uint8_t* image, uint32_t sendPosition, uint32_t count, int mode,
-              const std::string& fileName) {
-    if (count == 0) {
-        return mode == kTextMode ? BuildNameBlock(ChooseNameBlockName(fileName)) : Block{};
-    }
-    Block block{};
-    std::copy_n(image + sendPosition, count, block.begin());
-    return block;
+// The end block: the name block in text mode, zeros otherwise.
+Block EndBlock(int mode, const std::string& fileName) {
+    return mode == kTextMode ? BuildNameBlock(ChooseNameBlockName(fileName)) : Block{};
 }
 
 }  // namespace
@@ -62,6 +55,7 @@ namespace {
 DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
                        const std::string& fileName, TransferStatistics& statistics) {
     DeliveryResult result;
+    const Block endBlock = EndBlock(mode, fileName);
     for (;;) {
         uint8_t byte = 0;
         DWORD read = ReadFromDevice(port, &byte, 1);
@@ -82,8 +76,9 @@ DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, i
         if (WriteToDevice(port, &countByte, 1) != 1) {
             return result;
         }
-        Block block = BlockAt(image, result.sendPosition, count, mode, fileName);
-        if (WriteToDevice(port, block.data(), kBlockSize) != kBlockSize) {
+        // File data then zeros, straight from the image.
+        const uint8_t* block = count == 0 ? endBlock.data() : image + result.sendPosition;
+        if (WriteToDevice(port, block, kBlockSize) != kBlockSize) {
             return result;
         }
         ++statistics.blocks;

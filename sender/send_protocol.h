@@ -27,7 +27,9 @@ bool DeliveryIsComplete(const DeliveryResult& result, uint32_t dataLength);
 TransferStatistics StartTransfer();
 
 // Serves `dataLength` bytes of `image` until the device stops asking or takes the end block;
-// in text mode the end block carries the name block for `fileName`. Reports nothing.
+// in text mode the end block carries the name block for `fileName`. Reports nothing. Each
+// block is written straight from `image`, which must hold zeros after the data up to the next
+// multiple of 128 (as LoadFileImage leaves it).
 DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
                             const std::string& fileName, TransferStatistics& statistics);
 
