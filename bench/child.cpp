@@ -35,22 +35,22 @@ int64_t NowNs() {
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-pid_t StartChild(const ChildSpec& spec) {
+pid_t StartChild(const ChildSpec& child) {
     std::vector<char*> argv;
-    for (const std::string& argument : spec.argv) {
+    for (const std::string& argument : child.argv) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         OutliveNoParent();
-        Redirect(spec.input, STDIN_FILENO, O_RDONLY);
-        Redirect(spec.output, STDOUT_FILENO, O_WRONLY);
-        Redirect(spec.errors, STDERR_FILENO, O_WRONLY);
-        for (const auto& [name, value] : spec.environment) {
+        Redirect(child.input, STDIN_FILENO, O_RDONLY);
+        Redirect(child.output, STDOUT_FILENO, O_WRONLY);
+        Redirect(child.errors, STDERR_FILENO, O_WRONLY);
+        for (const auto& [name, value] : child.environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) {
+        if (!child.directory.empty() && chdir(child.directory.c_str()) != 0) {
             _exit(126);
         }
         execvp(argv[0], argv.data());
