@@ -119,9 +119,9 @@ bool WaitReadable(int fd, int64_t ms) {
 // Waits until the port has bytes, or has hung up, or `ms` pass (-1: no limit). False on
 // time-out only.
 bool AnyEvent(int fd, int64_t ms) {
-    pollfd entry{fd, POLLIN, 0};
     for (;;) {
-        int ready = poll(&entry, 1, ms < 0 ? -1 : static_cast<int>(ms));
+        short revents = 0;
+        int ready = PollPort(fd, POLLIN, revents, ms);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
