@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string fileName(reinterpret_cast<const char*>(data + 4), nameLength);
     size_t said = 4 + nameLength;
 
-    // Exactly as long as the data, on the heap: a sanitizer sees any byte read past it.
-    std::unique_ptr<uint8_t[]> image(new uint8_t[dataLength]);
+    // As LoadFileImage gives it: the data padded with zeros to whole blocks, on the heap, so
+    // that a sanitizer sees any byte read past it.
+    uint32_t padded = (dataLength + 127) / 128 * 128;
+    std::unique_ptr<uint8_t[]> image(new uint8_t[padded]());
     for (uint32_t i = 0; i < dataLength; ++i) {
         image[i] = static_cast<uint8_t>(i * 7 + 1);
     }
