@@ -31,26 +31,33 @@ std::string PartPath(std::string path, uint32_t part) {
 }
 
 BackupLoad LoadBackupImage(BackupImage& image, const std::string& anyPartPath) {
-    image.fill(0);
+    // Zeroed only where no part's bytes land: the reads bring the memory in themselves, and
+    // clearing a fresh megabyte before reading over it costs milliseconds of page faults.
+    uint32_t filled = 0;
     for (uint32_t part = 0; part < kPartCount; ++part) {
         BackupLoad load;
         load.partPath = PartPath(anyPartPath, part);
         HANDLE file = CreateFileA(load.partPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
+        DWORD read = 0;
+        uint32_t slotSize = kPartSlots[part + 1] - kPartSlots[part];
         if (file == INVALID_HANDLE_VALUE) {
             load.failure = LoadFailure::Open;
             load.error = GetLastError();
-            return load;
-        }
-        DWORD read = 0;
-        uint32_t slotSize = kPartSlots[part + 1] - kPartSlots[part];
-        BOOL readOk = ReadFile(file, image.data() + kPartSlots[part], slotSize, &read, nullptr);
-        DWORD readError = GetLastError();
-        if (!CloseHandle(file) || !readOk) {
+        } else if (!ReadFile(file, image.data() + filled, slotSize, &read, nullptr)) {
             load.failure = LoadFailure::ReadOrClose;
-            load.error = readOk ? GetLastError() : readError;
+            load.error = GetLastError();
+            CloseHandle(file);
+        } else if (!CloseHandle(file)) {
+            load.failure = LoadFailure::ReadOrClose;
+            load.error = GetLastError();
+        }
+        if (load.failure != LoadFailure::None) {
+            std::fill(image.begin() + filled, image.end(), 0);
             return load;
         }
+        std::fill(image.begin() + filled + read, image.begin() + kPartSlots[part + 1], 0);
+        filled = kPartSlots[part + 1];
     }
     return {};
 }

@@ -35,8 +35,8 @@ struct SectionBytes {
 // The path of part k: the given path with its last character replaced by the digit of k.
 std::string PartPath(std::string path, uint32_t part);
 
-// Zeroes the image, then reads parts 0 to 3 into their slots (at most the slot size each);
-// stops at the first part that cannot be opened, read or closed.
+// Reads parts 0 to 3 into their slots (at most the slot size each), with zeros wherever no
+// part's bytes land; stops at the first part that cannot be opened, read or closed.
 BackupLoad LoadBackupImage(BackupImage& image, const std::string& anyPartPath);
 
 // Bytes past the image's end count as 0.
