@@ -1,9 +1,13 @@
 #include "interrupts.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -16,18 +20,17 @@ volatile sig_atomic_t noted = 0;
 bool watching = false;
 struct sigaction previous[3];
 std::vector<PHANDLER_ROUTINE> handlers;
+// A pipe the handler writes to, so that a signal that comes just before a wait still wakes it.
+// Cheaper per wait than blocking the signals around it.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 void Note(int signal) {
+    int saved = errno;
     noted = signal;
-}
-
-sigset_t WatchedSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : kSignals) {
-        sigaddset(&set, signal);
-    }
-    return set;
+    const char byte = 0;
+    [[maybe_unused]] ssize_t written = write(wakeWrite, &byte, 1);
+    errno = saved;
 }
 
 [[noreturn]] void EndForSignal(int signal) {
@@ -60,6 +63,11 @@ void WatchInterrupts() {
     }
     watching = true;
     noted = 0;
+    int ends[2];
+    if (wakeRead < 0 && pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
     for (int i = 0; i < 3; ++i) {
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
@@ -83,22 +91,17 @@ void StopWatchingInterrupts() {
 }
 
 int PollPort(int fd, short events, short& revents, int64_t timeoutMs) {
-    // The signals stay blocked from the check to the wait, so none slips in between.
-    sigset_t watched = WatchedSignals();
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &watched, &before);
     if (noted != 0) {
         EndForSignal(noted);
     }
-    pollfd entry{fd, events, 0};
-    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-    int ready = ppoll(&entry, 1, timeoutMs < 0 ? nullptr : &limit, &before);
+    pollfd entries[2] = {{fd, events, 0}, {wakeRead, POLLIN, 0}};
+    int limit = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
+    int ready = poll(entries, 2, limit);
     int err = errno;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (noted != 0) {
         EndForSignal(noted);
     }
-    revents = entry.revents;
+    revents = entries[0].revents;
     errno = err;
-    return ready;
+    return ready < 0 ? ready : (revents != 0 ? 1 : 0);
 }
