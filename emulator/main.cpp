@@ -180,15 +180,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelsim: device on %s%s%s, waiting for the program\n",
                      line.slavePath.c_str(), linkPath.empty() ? "" : " and ", linkPath.c_str());
     }
+    // The line goes, and its tick with it, before the report is printed: a tick must not
+    // break off a write to a slow terminal or pipe.
     int exitCode = 0;
     if (action == "replay") {
-        exitCode =
-            ReportReplay(PlayReplay(line, options.files[0], options.waitMs), options.verbose);
-    } else if (action == "take") {
-        exitCode = ReportSession(PlayTaking(line, options), line, options.verbose, timingsPath);
+        ReplayReport report = PlayReplay(line, options.files[0], options.waitMs);
+        ClosePtyLine(line, linkPath);
+        exitCode = ReportReplay(report, options.verbose);
     } else {
-        exitCode = ReportSession(PlaySending(line, options), line, options.verbose, timingsPath);
+        SessionReport report =
+            action == "take" ? PlayTaking(line, options) : PlaySending(line, options);
+        ClosePtyLine(line, linkPath);
+        exitCode = ReportSession(report, line, options.verbose, timingsPath);
     }
-    ClosePtyLine(line, linkPath);
     return exitCode;
 }

@@ -2,9 +2,10 @@
 
 #include <asm/termbits.h>
 #include <fcntl.h>
-#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +14,32 @@
 #include <cstdlib>
 
 namespace {
+
+// Reads wait in the read itself, not in a poll before it: a poll per read would put the
+// emulator's own cost on every exchange the benchmark times. A tick every 50 ms breaks a
+// waiting read off (the handler is not restarting), so that the time-outs hold within a tick.
+constexpr suseconds_t kTickUs = 50'000;
+
+void Tick(int) {}
+
+void StartTicking() {
+    struct sigaction action {};
+    action.sa_handler = Tick;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval every{{0, kTickUs}, {0, kTickUs}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+}
+
+void StopTicking() {
+    itimerval never{};
+    setitimer(ITIMER_REAL, &never, nullptr);
+}
+
+// When a wait of `timeoutMs` begun now runs out; never for a negative one.
+int64_t DeadlineNs(int timeoutMs) {
+    return timeoutMs < 0 ? INT64_MAX : NowNs() + int64_t{timeoutMs} * 1'000'000;
+}
 
 void MakeRaw(int fd) {
     termios2 tio;
@@ -95,6 +122,7 @@ bool OpenPtyLine(PtyLine& line, const std::string& linkPath) {
         return false;
     }
     MakeRaw(line.slaveHold);
+    StartTicking();
     if (!linkPath.empty()) {
         unlink(linkPath.c_str());
         if (symlink(line.slavePath.c_str(), linkPath.c_str()) != 0) {
@@ -105,6 +133,7 @@ bool OpenPtyLine(PtyLine& line, const std::string& linkPath) {
 }
 
 void ClosePtyLine(PtyLine& line, const std::string& linkPath) {
+    StopTicking();
     if (!linkPath.empty()) {
         unlink(linkPath.c_str());
     }
@@ -125,15 +154,8 @@ int64_t ByteNs(const PtyLine& line) {
 }
 
 int ReadLineByte(PtyLine& line, int timeoutMs) {
-    pollfd entry{line.master, POLLIN, 0};
+    int64_t deadline = DeadlineNs(timeoutMs);
     for (;;) {
-        int ready = poll(&entry, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready == 0) {
-            return kTimedOut;
-        }
         uint8_t byte;
         ssize_t n = read(line.master, &byte, 1);
         if (n == 1) {
@@ -143,6 +165,9 @@ int ReadLineByte(PtyLine& line, int timeoutMs) {
             return byte;
         }
         if (n < 0 && errno == EINTR) {
+            if (NowNs() >= deadline) {
+                return kTimedOut;
+            }
             continue;
         }
         return kHungUp;
@@ -179,22 +204,19 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
 
 void SleepMs(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
-    nanosleep(&pause, nullptr);
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
 }
 
 long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs) {
-    pollfd entry{line.master, POLLIN, 0};
+    int64_t deadline = DeadlineNs(timeoutMs);
     size_t done = 0;
     while (done < size) {
-        int ready = poll(&entry, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready == 0) {
-            return kTimedOut;
-        }
         ssize_t n = read(line.master, data + done, size - done);
         if (n < 0 && errno == EINTR) {
+            if (NowNs() >= deadline) {
+                return kTimedOut;
+            }
             continue;
         }
         if (n <= 0) {
@@ -206,6 +228,7 @@ long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs) {
             line.firstStartNs = start;
         }
         done += static_cast<size_t>(n);
+        deadline = DeadlineNs(timeoutMs);
     }
     AwaitReceived(line);
     return static_cast<long>(size);
