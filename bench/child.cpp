@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -19,6 +20,15 @@ void Redirect(int from, int to, int flags) {
     int fd = from >= 0 ? from : open("/dev/null", flags);
     if (fd != to) {
         dup2(fd, to);
+    }
+}
+
+void KeepToCpu(int cpu) {
+    if (cpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        sched_setaffinity(0, sizeof set, &set);
     }
 }
 
@@ -44,6 +54,7 @@ pid_t StartChild(const ChildSpec& child) {
     pid_t pid = fork();
     if (pid == 0) {
         OutliveNoParent();
+        KeepToCpu(child.cpu);
         Redirect(child.input, STDIN_FILENO, O_RDONLY);
         Redirect(child.output, STDOUT_FILENO, O_WRONLY);
         Redirect(child.errors, STDERR_FILENO, O_WRONLY);
@@ -59,13 +70,22 @@ pid_t StartChild(const ChildSpec& child) {
     return pid;
 }
 
-pid_t StartForked(const std::function<int()>& body) {
+pid_t StartForked(const std::function<int()>& body, int cpu) {
     pid_t pid = fork();
     if (pid == 0) {
         OutliveNoParent();
+        KeepToCpu(cpu);
         _exit(body());
     }
     return pid;
+}
+
+int DeviceCpu() {
+    return sysconf(_SC_NPROCESSORS_ONLN) > 1 ? 0 : -1;
+}
+
+int ProgramCpu() {
+    return sysconf(_SC_NPROCESSORS_ONLN) > 1 ? 1 : -1;
 }
 
 ChildEnd AwaitChild(pid_t pid, int timeoutMs) {

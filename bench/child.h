@@ -17,6 +17,7 @@ struct ChildSpec {
     int input = -1;   // becomes standard input; -1: /dev/null
     int output = -1;  // standard output; -1: /dev/null
     int errors = -1;  // standard error; -1: /dev/null
+    int cpu = -1;     // the only processor it may run on; -1: any
 };
 
 struct ChildEnd {
@@ -26,8 +27,13 @@ struct ChildEnd {
 };
 
 pid_t StartChild(const ChildSpec& child);
-// Runs `body` in a forked child, whose exit code is what it gives.
-pid_t StartForked(const std::function<int()>& body);
+// Runs `body` in a forked child, whose exit code is what it gives; `cpu` as in ChildSpec.
+pid_t StartForked(const std::function<int()>& body, int cpu = -1);
+// The processors the two ends of an exchange keep to, so that every run of every side meets
+// the same placement instead of whatever the scheduler chose that time: -1 on a machine with
+// a single processor.
+int DeviceCpu();
+int ProgramCpu();
 // Waits up to `timeoutMs`; a child still running then is killed.
 ChildEnd AwaitChild(pid_t pid, int timeoutMs);
 

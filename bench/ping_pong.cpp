@@ -128,8 +128,9 @@ LoopResult RunPingPong(Shape shape, size_t exchanges) {
     int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     MakeRaw(slave);
     auto* times = static_cast<ExchangeTime*>(shared);
-    pid_t device = StartForked([&] { return DeviceLoop(master, shape, exchanges, times); });
-    pid_t program = StartForked([&] { return ProgramLoop(slave, shape, exchanges); });
+    pid_t device =
+        StartForked([&] { return DeviceLoop(master, shape, exchanges, times); }, DeviceCpu());
+    pid_t program = StartForked([&] { return ProgramLoop(slave, shape, exchanges); }, ProgramCpu());
     close(slave);
     ChildEnd programEnd = AwaitChild(program, 60'000);
     ChildEnd deviceEnd = AwaitChild(device, 5'000);

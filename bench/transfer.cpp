@@ -91,6 +91,7 @@ TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup
     device.argv.insert(device.argv.end(), setup.device.begin(), setup.device.end());
     device.directory = dir;
     device.output = pipeFds[1];
+    device.cpu = DeviceCpu();
     pid_t devicePid = StartChild(device);
     close(pipeFds[1]);
     std::string line = ReadLinePath(pipeFds[0]);
@@ -108,6 +109,7 @@ TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup
     int errors =
         open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     program.errors = errors;
+    program.cpu = ProgramCpu();
     ChildEnd programEnd =
         line.empty() ? ChildEnd{} : AwaitChild(StartChild(program), kProgramLimitMs);
     close(errors);

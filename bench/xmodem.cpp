@@ -114,9 +114,15 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file, in
     std::string received = file + ".xmodem";
     unlink((directory + "/" + received).c_str());  // rx keeps an existing file
     int64_t started = NowNs();
-    ChildSpec receiver{
-        {rx, "-c", "-q", received}, {}, directory, receiving.slave, receiving.slave, -1};
-    ChildSpec sender{{sx, "-q", file}, {}, directory, sending.slave, sending.slave, -1};
+    ChildSpec receiver{{rx, "-c", "-q", received},
+                       {},
+                       directory,
+                       receiving.slave,
+                       receiving.slave,
+                       -1,
+                       DeviceCpu()};
+    ChildSpec sender{{sx, "-q", file}, {}, directory,   sending.slave,
+                     sending.slave,    -1, ProgramCpu()};
     pid_t receiverPid = StartChild(receiver);
     pid_t senderPid = StartChild(sender);
     // The slaves stay open here too: a master whose slave has closed may lose the last bytes
