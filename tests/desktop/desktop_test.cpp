@@ -423,7 +423,9 @@ class RealDesktop : public FlowTest {
             std::istringstream ids(found);
             for (std::string id; std::getline(ids, id);) {
                 if (!id.empty() && id != other) {
-                    usleep(300 * 1000);  // let it draw before keys and screenshots
+                    // Let it draw and take its focus before keys and screenshots: keys that come
+                    // earlier may go nowhere when the machine is busy.
+                    usleep(600 * 1000);
                     return id;
                 }
             }
