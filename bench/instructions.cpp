@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byte_files.h"
 #include "child.h"
 #include "transfer.h"
 
@@ -30,7 +31,7 @@ double TotalOf(const std::string& path) {
 double CountOne(const std::string& binDir, const std::string& valgrind, const std::string& dir,
                 const std::string& program, size_t bytes, std::string& problem) {
     mkdir(dir.c_str(), 0700);
-    WriteBytes(dir + "/text.txt", PatternBytes(bytes, static_cast<unsigned>(bytes)));
+    WriteFileBytes(dir + "/text.txt", PatternBytes(bytes, static_cast<unsigned>(bytes)));
     std::string out = dir + "/callgrind.out";
     TransferSetup setup;
     setup.program = program;

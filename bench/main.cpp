@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_files.h"
 #include "child.h"
 #include "instructions.h"
 #include "ping_pong.h"
@@ -90,8 +91,8 @@ TransferSetup SetupTransfer(Bench& bench, Shape shape, const std::vector<size_t>
         std::string suffix = backup ? std::to_string(i) : "";
         std::string device = backup ? "device.ze" + suffix : "device.txt";
         std::string computer = backup ? "zaloha.ze" + suffix : "pc.txt";
-        WriteBytes(setup.directory + "/" + (shape == Shape::Receive ? device : computer),
-                   PatternBytes(sizes[i], static_cast<unsigned>(10 + i)));
+        WriteFileBytes(setup.directory + "/" + (shape == Shape::Receive ? device : computer),
+                       PatternBytes(sizes[i], static_cast<unsigned>(10 + i)));
         setup.device.push_back(device);
         setup.same.push_back(shape == Shape::Receive ? std::make_pair(device, computer)
                                                      : std::make_pair(computer, device));
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
         loops.push_back(plan[i + 1].row);
     }
     std::string xmodemDir = NewFolder(bench, "xmodem");
-    WriteBytes(xmodemDir + "/data", PatternBytes(backupBytes, 3));
+    WriteFileBytes(xmodemDir + "/data", PatternBytes(backupBytes, 3));
     // XMODEM too: the best of the form's runs.
     XmodemResult xmodem;
     for (unsigned run = 0; run < form->runs; ++run) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "child.h"
+#include "write_all.h"
 
 namespace {
 
@@ -38,21 +39,6 @@ bool ReadAll(int fd, uint8_t* data, size_t size, int64_t* first = nullptr) {
             *first = NowNs();
         }
         done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
     }
     return true;
 }

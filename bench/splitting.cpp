@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "byte_files.h"
 #include "child.h"
-#include "transfer.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ SplitResult RunSplitting(const std::string& binDir, const std::string& directory
     std::vector<std::string> parts;
     for (int part = 0; part < 4; ++part) {
         parts.push_back(directory + "/zaloha.ze" + std::to_string(part));
-        WriteBytes(parts.back(), image.substr(kSlots[part], kSlots[part + 1] - kSlots[part]));
+        WriteFileBytes(parts.back(), image.substr(kSlots[part], kSlots[part + 1] - kSlots[part]));
     }
-    WriteBytes(directory + "/answers.txt", "");
+    WriteFileBytes(directory + "/answers.txt", "");
     std::string folder = directory + "/zaloha";
     std::string joined = directory + "/cat.out";
     result.splitNs = result.catNs = INT64_MAX;
@@ -97,7 +97,7 @@ SplitResult RunSplitting(const std::string& binDir, const std::string& directory
             return result;
         }
     }
-    if (ReadBytes(folder + "/ODDIL 0.zel").size() !=
+    if (ReadFileBytes(folder + "/ODDIL 0.zel").size() !=
         128 + (kImageSize - (sections + 1) * kEntrySize) / sections) {
         result.problem = "the first section file has the wrong size";
         return result;

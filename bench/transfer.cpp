@@ -1,79 +1,27 @@
 #include "transfer.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
-#include <sstream>
 
+#include "byte_files.h"
 #include "child.h"
+#include "emulator_output.h"
 
 namespace {
 
 constexpr int kProgramLimitMs = 600'000;
 constexpr int kDeviceLimitMs = 30'000;
 
-// The first line zelsim prints: the line's path.
-std::string ReadLinePath(int fd) {
-    std::string path;
-    pollfd entry{fd, POLLIN, 0};
-    char c = 0;
-    while (poll(&entry, 1, 10'000) > 0 && read(fd, &c, 1) == 1 && c != '\n') {
-        path += c;
-    }
-    return path;
-}
-
-std::string ReadRest(int fd) {
-    std::string text;
-    char chunk[4096];
-    ssize_t n = 0;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0) {
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    return text;
-}
-
-nlohmann::json LastJsonLine(std::string text) {
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return nlohmann::json::parse(text.substr(text.find_last_of('\n') + 1), nullptr, false);
-}
-
 }  // namespace
-
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-std::string PatternBytes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random() & 0xFF);
-    }
-    return bytes;
-}
 
 TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup) {
     TransferResult result;
     const std::string& dir = setup.directory;
-    WriteBytes(dir + "/win.ini", "[ZEL]\nHint=0\n");
-    WriteBytes(dir + "/answers.txt", "OK\nOK\nOK\nOK\n");
+    WriteFileBytes(dir + "/win.ini", "[ZEL]\nHint=0\n");
+    WriteFileBytes(dir + "/answers.txt", "OK\nOK\nOK\nOK\n");
     mkdir((dir + "/tmp").c_str(), 0700);
     std::string timings = dir + "/timings.txt";
     unlink(timings.c_str());
@@ -94,7 +42,7 @@ TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup
     device.cpu = DeviceCpu();
     pid_t devicePid = StartChild(device);
     close(pipeFds[1]);
-    std::string line = ReadLinePath(pipeFds[0]);
+    std::string line = ReadLinePath(pipeFds[0], 10'000);
 
     ChildSpec program;
     program.argv = setup.wrapper;
@@ -114,7 +62,7 @@ TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup
         line.empty() ? ChildEnd{} : AwaitChild(StartChild(program), kProgramLimitMs);
     close(errors);
     ChildEnd deviceEnd = AwaitChild(devicePid, kDeviceLimitMs);
-    nlohmann::json summary = LastJsonLine(ReadRest(pipeFds[0]));
+    nlohmann::json summary = nlohmann::json::parse(LastLine(ReadRest(pipeFds[0])), nullptr, false);
     close(pipeFds[0]);
 
     result.peakKiB = programEnd.peakKiB;
@@ -126,7 +74,8 @@ TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup
         result.problem = "zelsim: " + (summary.is_object() ? summary.dump() : "no report");
     }
     for (const auto& [in, out] : setup.same) {
-        if (result.problem.empty() && ReadBytes(dir + "/" + in) != ReadBytes(dir + "/" + out)) {
+        if (result.problem.empty() &&
+            ReadFileBytes(dir + "/" + in) != ReadFileBytes(dir + "/" + out)) {
             result.problem = out + " differs from " + in;
         }
     }

@@ -29,9 +29,3 @@ struct TransferResult {
 };
 
 TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup);
-
-// Writes `bytes` to `path`; false when it cannot.
-bool WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
-// Bytes that differ from block to block.
-std::string PatternBytes(size_t size, unsigned seed);

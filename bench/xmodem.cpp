@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_files.h"
 #include "child.h"
-#include "transfer.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file, in
         result.problem = "sx and rx stalled";
     } else if ((!senderStopped && sent.exitCode != 0) || took.exitCode != 0) {
         result.problem = "sx or rx failed";
-    } else if (ReadBytes(directory + "/" + received) != ReadBytes(directory + "/" + file)) {
+    } else if (ReadFileBytes(directory + "/" + received) != ReadFileBytes(directory + "/" + file)) {
         result.problem = "rx received something else";
     } else {
         result.ok = true;

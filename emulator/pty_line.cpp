@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "write_all.h"
+
 namespace {
 
 // Reads wait in the read itself, not in a poll before it: a poll per read would put the
@@ -187,15 +189,11 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
             // A late byte within a write is caught up by the next; the last one must be on time.
             SleepUntilNs(due, size == 1);
         }
-        ssize_t n = write(line.master, data, chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
+        if (!WriteAll(line.master, data, chunk)) {
             return false;
         }
-        data += n;
-        size -= static_cast<size_t>(n);
+        data += chunk;
+        size -= chunk;
     }
     line.sendFreeNs = byteNs > 0 ? due : 0;
     line.lastSentNs = byteNs > 0 ? due : NowNs();

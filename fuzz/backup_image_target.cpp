@@ -136,11 +136,6 @@ void WriteSections(const BackupImage& image, const std::map<std::string, uint32_
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuietEnvironment();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // On the heap and exactly sized, so that a sanitizer sees a read past its end.
     static auto* image = new BackupImage;

@@ -119,10 +119,11 @@ void EmptyScratchFolder() {
     }
 }
 
-void QuietEnvironment() {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("ZEL_UI", "script", 1);
     unsetenv("ZEL_TRANSCRIPT");
     unsetenv("ZEL_CAPTURE");
     unsetenv("ZEL_ANSWERS");
     signal(SIGPIPE, SIG_IGN);
+    return 0;
 }

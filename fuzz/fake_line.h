@@ -48,5 +48,6 @@ void CloseFakeLine(FakeLine& line, bool closePort);
 const std::string& ScratchFolder();
 void EmptyScratchFolder();
 
-// A script-mode run with no transcript or capture: boxes with an OK button only take no answer.
-void QuietEnvironment();
+// Every target's start, under libFuzzer and in the replay alike: a script-mode run with no
+// transcript or capture, where boxes with an OK button only take no answer.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);

@@ -41,11 +41,6 @@ bool EndsWithExtension(const std::string& name, const char* dotted) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuietEnvironment();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FrameBuffer frame{};
     std::copy_n(data, std::min<size_t>(size, 129), frame.begin());

@@ -17,11 +17,6 @@
 
 const Program kThisProgram = Program::Zelpush;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuietEnvironment();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) {
         return 0;

@@ -15,6 +15,7 @@
 #include "handles.h"
 #include "interrupts.h"
 #include "text_boundary.h"
+#include "write_all.h"
 
 namespace {
 
@@ -26,21 +27,6 @@ DWORD CopyToBuffer(const std::string& text, DWORD length, LPSTR buffer) {
     }
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return static_cast<DWORD>(text.size());
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool CopyContent(int from, int to) {

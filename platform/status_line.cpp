@@ -4,11 +4,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "terminal.h"
 #include "text_boundary.h"
 #include "ui.h"
+#include "write_all.h"
 
 namespace {
 
@@ -23,17 +22,7 @@ size_t Width(const std::string& utf8) {
 }
 
 void WriteError(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        done += static_cast<size_t>(n);
-    }
+    WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
 }  // namespace

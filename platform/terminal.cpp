@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "write_all.h"
+
 namespace {
 
 struct Channel {
@@ -121,17 +123,7 @@ ssize_t ReadSome(char* bytes, size_t size, TerminalInput& result) {
 
 void WriteTerminal(const std::string& utf8) {
     std::string text = TerminalText(utf8);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(TheChannel().out, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        done += static_cast<size_t>(n);
-    }
+    WriteAll(TheChannel().out, text.data(), text.size());
 }
 
 size_t TerminalWidth() {

@@ -34,24 +34,6 @@ Block EndBlock(int mode, const std::string& fileName) {
     return mode == kTextMode ? BuildNameBlock(ChooseNameBlockName(fileName)) : Block{};
 }
 
-}  // namespace
-
-uint32_t SeekStart(const DeliveryResult& result) {
-    return uint32_t{result.blockIndex} * 128u;
-}
-
-bool DeliveryIsComplete(const DeliveryResult& result, uint32_t dataLength) {
-    return result.sendPosition == dataLength;
-}
-
-TransferStatistics StartTransfer() {
-    TransferStatistics statistics;
-    statistics.startTick = GetTickCount();
-    return statistics;
-}
-
-namespace {
-
 DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
                        const std::string& fileName, TransferStatistics& statistics) {
     DeliveryResult result;
@@ -99,6 +81,20 @@ DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, i
 }
 
 }  // namespace
+
+uint32_t SeekStart(const DeliveryResult& result) {
+    return uint32_t{result.blockIndex} * 128u;
+}
+
+bool DeliveryIsComplete(const DeliveryResult& result, uint32_t dataLength) {
+    return result.sendPosition == dataLength;
+}
+
+TransferStatistics StartTransfer() {
+    TransferStatistics statistics;
+    statistics.startTick = GetTickCount();
+    return statistics;
+}
 
 DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
                             const std::string& fileName, TransferStatistics& statistics) {

@@ -19,6 +19,19 @@
 
 namespace {
 
+// In a forked child: becomes the probe with `arguments`.
+[[noreturn]] void ExecProbe(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {BinPath("zel_ui_probe")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+}
+
 struct ProbeRun {
     int exitCode = -1;
     std::string output;
@@ -46,15 +59,7 @@ ProbeRun RunWithoutTerminal(const fs::path& dir, const std::vector<std::string>&
         for (const auto& [key, value] : environment) {
             setenv(key.c_str(), value.c_str(), 1);
         }
-        std::vector<std::string> argv = {BinPath("zel_ui_probe")};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> pointers;
-        for (std::string& argument : argv) {
-            pointers.push_back(argument.data());
-        }
-        pointers.push_back(nullptr);
-        execv(pointers[0], pointers.data());
-        _exit(127);
+        ExecProbe(arguments);
     }
     ProbeRun run;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -395,15 +400,7 @@ class RealDesktop : public FlowTest {
             } else {
                 setenv("ZEL_UI", "gui", 1);
             }
-            std::vector<std::string> argv = {BinPath("zel_ui_probe")};
-            argv.insert(argv.end(), arguments.begin(), arguments.end());
-            std::vector<char*> pointers;
-            for (std::string& argument : argv) {
-                pointers.push_back(argument.data());
-            }
-            pointers.push_back(nullptr);
-            execv(pointers[0], pointers.data());
-            _exit(127);
+            ExecProbe(arguments);
         }
     }
 

@@ -1,7 +1,6 @@
 #include "harness.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -9,8 +8,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <random>
-#include <sstream>
+
+#include "emulator_output.h"
 
 namespace {
 
@@ -43,41 +42,10 @@ int WaitFor(pid_t pid, int waitMs, bool& timedOut) {
     return 128 + WTERMSIG(status);
 }
 
-std::string ReadAll(int fd) {
-    std::string text;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0) {
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string BinPath(const std::string& program) {
     return std::string(ZEL_BIN_DIR) + "/" + program;
-}
-
-std::string ReadFileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteFileBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string PatternBytes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random() & 0xFF);
-    }
-    return bytes;
 }
 
 void FlowTest::SetUp() {
@@ -123,12 +91,7 @@ Emulator FlowTest::StartEmulator(const std::vector<std::string>& arguments) {
     }
     close(pipeFds[1]);
     started_.push_back(pid);
-    Emulator emulator{pid, pipeFds[0], ""};
-    char c;
-    pollfd entry{emulator.output, POLLIN, 0};
-    while (poll(&entry, 1, 5000) > 0 && read(emulator.output, &c, 1) == 1 && c != '\n') {
-        emulator.line += c;
-    }
+    Emulator emulator{pid, pipeFds[0], ReadLinePath(pipeFds[0], 5000)};
     EXPECT_FALSE(emulator.line.empty()) << "zelsim printed no line";
     return emulator;
 }
@@ -137,13 +100,8 @@ EmulatorReport FlowTest::FinishEmulator(Emulator& emulator, int waitMs) {
     EmulatorReport report;
     bool timedOut = false;
     report.exitCode = WaitFor(emulator.pid, waitMs, timedOut);
-    std::string rest = ReadAll(emulator.output);
+    report.summary = Json::parse(LastLine(ReadRest(emulator.output)), nullptr, false);
     close(emulator.output);
-    // The summary is the last line zelsim prints.
-    while (!rest.empty() && rest.back() == '\n') {
-        rest.pop_back();
-    }
-    report.summary = Json::parse(rest.substr(rest.find_last_of('\n') + 1), nullptr, false);
     EXPECT_FALSE(timedOut) << "zelsim did not finish";
     return report;
 }

@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "byte_files.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 std::string BinPath(const std::string& program);
-std::string ReadFileBytes(const fs::path& path);
-void WriteFileBytes(const fs::path& path, const std::string& bytes);
-// Bytes that differ from block to block, so that a misplaced block shows.
-std::string PatternBytes(size_t size, unsigned seed = 1);
 
 struct Emulator {
     pid_t pid = -1;

@@ -23,6 +23,17 @@ class Interrupt : public FlowTest {
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    // Sends `signal` to the running program: it must end at once, by that signal, with no box.
+    void InterruptAndCheck(pid_t pid, const std::string& program, int signal, Emulator& sim) {
+        kill(pid, signal);
+        auto start = std::chrono::steady_clock::now();
+        RunResult run = Wait(pid, program, 5000);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        FinishEmulator(sim);
+        EXPECT_EQ(run.exitCode, 128 + signal);
+        EXPECT_TRUE(run.transcript.empty());
+    }
 };
 
 TEST_F(Interrupt, SignalDuringReceptionKeepsOlderFiles) {
@@ -37,13 +48,7 @@ TEST_F(Interrupt, SignalDuringReceptionKeepsOlderFiles) {
             StartEmulator({"--pace", "send", "device0", "device1", "device2", "device3"});
         pid_t pid = Start("zelpull", {"/b", "z.ze0"}, sim.line);
         usleep(1500 * 1000);  // into the second part
-        kill(pid, signal);
-        auto start = std::chrono::steady_clock::now();
-        RunResult run = Wait(pid, "zelpull", 5000);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-        FinishEmulator(sim);
-        EXPECT_EQ(run.exitCode, 128 + signal);
-        EXPECT_TRUE(run.transcript.empty());
+        InterruptAndCheck(pid, "zelpull", signal, sim);
         for (int part = 0; part < 4; ++part) {
             EXPECT_EQ(ReadFileBytes(dir / ("z.ze" + std::to_string(part))), "older");
         }
@@ -58,13 +63,7 @@ TEST_F(Interrupt, SignalDuringDeliveryEndsAtOnce) {
     Emulator sim = StartEmulator({"--fault", "quiet:5", "take", "device-taken.txt"});
     pid_t pid = Start("zelpush", {"dopis.txt"}, sim.line);
     usleep(700 * 1000);
-    kill(pid, SIGINT);
-    auto start = std::chrono::steady_clock::now();
-    RunResult run = Wait(pid, "zelpush", 5000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-    FinishEmulator(sim);
-    EXPECT_EQ(run.exitCode, 128 + SIGINT);
-    EXPECT_TRUE(run.transcript.empty());
+    InterruptAndCheck(pid, "zelpush", SIGINT, sim);
     EXPECT_EQ(ReadFileBytes(dir / "dopis.txt"), PatternBytes(40000, 9));
 }
 
