@@ -1,8 +1,6 @@
 // Terminal mode as a person meets it on a pseudo-terminal: one key answers a box, the file
 // prompt offers the proposed name, Ctrl-C and Ctrl-D cancel and leave the terminal as it
 // was; the progress line of a transfer; why a port would not open.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -290,9 +288,8 @@ TEST_F(TerminalRun, RefusedPortIsExplainedOnTheTerminal) {
 TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
     WriteFileBytes(dir / "device.txt", "abc");
     Emulator sim = StartEmulator({"--wait", "3", "send", "device.txt"});
-    int holder = open(sim.line.c_str(), O_RDWR | O_NOCTTY);
+    int holder = HoldLine(sim.line);
     ASSERT_GE(holder, 0);
-    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
     ASSERT_TRUE(WaitForOutput(session, "CHYBA!"));
     TypeKeys(session, "\r");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -71,6 +72,15 @@ void FlowTest::TearDown() {
     if (!HasFailure()) {
         fs::remove_all(dir);
     }
+}
+
+int HoldLine(const std::string& line) {
+    int holder = open(line.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) != 0) {
+        close(holder);
+        return -1;
+    }
+    return holder;
 }
 
 Emulator FlowTest::StartEmulator(const std::vector<std::string>& arguments) {

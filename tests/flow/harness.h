@@ -24,6 +24,10 @@ struct Emulator {
     std::string line;  // the slave path the program opens
 };
 
+// Opens the line and takes its lock, as another program holding the port does; -1 when
+// either fails.
+int HoldLine(const std::string& line);
+
 struct EmulatorReport {
     int exitCode = -1;
     Json summary;  // the JSON line zelsim prints at the end

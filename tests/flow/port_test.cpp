@@ -1,6 +1,4 @@
 // The serial port: mapping of names, the line's speed, and the ports that cannot be used.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "harness.h"
@@ -53,9 +51,8 @@ TEST_F(Port, UnusablePortsEndTheRunWithTheirMessage) {
 TEST_F(Port, PortHeldByAnotherProgramIsRefusedEvenForRoot) {
     WriteFileBytes(dir / "device.txt", "abc");
     Emulator sim = StartEmulator({"--wait", "3", "send", "device.txt"});
-    int holder = open(sim.line.c_str(), O_RDWR | O_NOCTTY);
+    int holder = HoldLine(sim.line);
     ASSERT_GE(holder, 0);
-    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     RunResult run = Run("zelpull", {"got.txt"}, sim.line);
     EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
     close(holder);
