@@ -95,8 +95,14 @@ int PollPort(int fd, short events, short& revents, int64_t timeoutMs) {
         EndForSignal(noted);
     }
     pollfd entries[2] = {{fd, events, 0}, {wakeRead, POLLIN, 0}};
-    int limit = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
-    int ready = poll(entries, 2, limit);
+    // poll() takes an int of milliseconds: a longer wait (a setting of weeks) goes in pieces.
+    int ready = 0;
+    int64_t left = timeoutMs;
+    do {
+        int limit = left < 0 ? -1 : static_cast<int>(std::min<int64_t>(left, INT_MAX));
+        ready = poll(entries, 2, limit);
+        left -= limit;
+    } while (ready == 0 && left > 0);
     int err = errno;
     if (noted != 0) {
         EndForSignal(noted);
