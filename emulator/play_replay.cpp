@@ -1,5 +1,3 @@
-#include <time.h>
-
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -42,9 +40,7 @@ bool LoadEvents(const std::string& path, std::vector<Event>& events) {
 }
 
 double NowMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    return static_cast<double>(NowNs()) / 1e6;
 }
 
 std::string Hex(uint8_t byte) {

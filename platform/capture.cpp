@@ -1,22 +1,20 @@
 #include "capture.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "clock.h"
+
 namespace {
 
 int captureFd = -1;
-timespec started;
+int64_t startedNs = 0;
 
 double ElapsedMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec - started.tv_sec) * 1000.0 +
-           static_cast<double>(now.tv_nsec - started.tv_nsec) / 1e6;
+    return static_cast<double>(MonotonicNs() - startedNs) / 1e6;
 }
 
 void WriteLine(const std::string& line) {
@@ -45,7 +43,7 @@ void CaptureOpen(const std::string& device) {
         return;
     }
     captureFd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    clock_gettime(CLOCK_MONOTONIC, &started);
+    startedNs = MonotonicNs();
     WriteLine("{\"type\":\"open\",\"device\":\"" + Escaped(device) + "\"}\n");
 }
 

@@ -1,13 +1,18 @@
 // Ticks and the local date.
+#include "clock.h"
+
 #include <time.h>
 
 #include "win32.h"
 
-DWORD GetTickCount() {
+int64_t MonotonicNs() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                              static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+DWORD GetTickCount() {
+    return static_cast<DWORD>(MonotonicNs() / 1'000'000);
 }
 
 void GetLocalTime(SYSTEMTIME* time) {

@@ -8,7 +8,6 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <cstring>
 
 #include "capture.h"
+#include "clock.h"
 #include "errors.h"
 #include "handles.h"
 #include "interrupts.h"
@@ -98,10 +98,7 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
 }
 
 uint64_t NowMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u +
-           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint64_t>(MonotonicNs() / 1'000'000);
 }
 
 // Waits until the port has bytes or `ms` pass (-1: no limit). False on time-out or hang-up.
