@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "clock.h"
+#include "write_all.h"
 
 namespace {
 
@@ -17,22 +19,11 @@ double ElapsedMs() {
     return static_cast<double>(MonotonicNs() - startedNs) / 1e6;
 }
 
+// A capture that cannot be written must not stop the transfer it records.
 void WriteLine(const std::string& line) {
     if (captureFd >= 0) {
-        ssize_t written = write(captureFd, line.data(), line.size());
-        (void)written;
+        WriteAll(captureFd, line.data(), line.size());
     }
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -44,7 +35,8 @@ void CaptureOpen(const std::string& device) {
     }
     captureFd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     startedNs = MonotonicNs();
-    WriteLine("{\"type\":\"open\",\"device\":\"" + Escaped(device) + "\"}\n");
+    nlohmann::ordered_json entry = {{"type", "open"}, {"device", device}};
+    WriteLine(entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 void CaptureBaudRate(DWORD baudRate) {

@@ -72,4 +72,26 @@ TEST_F(Capture, RecordedDeliveryReplaysToTheSameBytes) {
     EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"Soubor byl úspěšně přenesen!"});
 }
 
+TEST_F(Capture, DevicePathWithQuotesAndANewlineStaysOneLineOfJson) {
+    WriteFileBytes(dir / "device.txt", "abc");
+    Emulator sim = StartEmulator({"send", "device.txt"});
+    fs::path odd = dir / "port \"A\"\nB\\";
+    fs::create_symlink(sim.line, odd);
+    environment["ZEL_CAPTURE"] = (dir / "capture.jsonl").string();
+    Run("zelpull", {"got.txt"}, odd.string());
+    FinishEmulator(sim);
+    environment.erase("ZEL_CAPTURE");
+
+    std::ifstream capture(dir / "capture.jsonl");
+    std::string first;
+    std::getline(capture, first);
+    Json open = Json::parse(first, nullptr, false);
+    ASSERT_FALSE(open.is_discarded()) << first;
+    EXPECT_EQ(open["device"], odd.string());
+    Emulator replay = StartEmulator({"replay", "capture.jsonl"});
+    Run("zelpull", {"again.txt"}, replay.line);
+    EXPECT_EQ(FinishEmulator(replay).summary["differences"], 0);
+    EXPECT_EQ(ReadFileBytes(dir / "again.txt"), "abc");
+}
+
 }  // namespace
