@@ -137,60 +137,22 @@ std::optional<std::string> AskForFile(const UiMode& mode, FileQuestion dialog) {
     }
 }
 
-std::vector<std::string> FilterList(LPCSTR filter) {
-    std::vector<std::string> list;
-    if (filter == nullptr) {
-        return list;
-    }
-    while (*filter != '\0') {
-        list.push_back(Utf8FromAnsi(filter));
-        filter += std::strlen(filter) + 1;
-    }
-    return list;
-}
-
 BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
-    FileQuestion question;
-    question.save = save;
-    question.title = dialog->lpstrTitle != nullptr ? Utf8FromAnsi(dialog->lpstrTitle) : "";
-    question.dir = dialog->lpstrInitialDir != nullptr ? Utf8FromAnsi(dialog->lpstrInitialDir) : "";
-    question.file = dialog->lpstrFile != nullptr ? Utf8FromAnsi(dialog->lpstrFile) : "";
-    question.filter = FilterList(dialog->lpstrFilter);
-    if (dialog->lpstrDefExt != nullptr) {
-        question.defext = Utf8FromAnsi(dialog->lpstrDefExt);
-    }
-    question.flags = dialog->Flags;
-
+    FileQuestion question = FileQuestionOf(*dialog, save);
     ClearStatusLine();
-    std::optional<std::string> chosen = AskForFile(CurrentUiMode(), question);
-    std::string path;
-    if (chosen) {
-        path = AnsiFromUtf8(*chosen);
-        // Like the real dialog, a path that does not fit the caller's buffer is no answer.
-        if (dialog->lpstrFile == nullptr || path.size() + 1 > dialog->nMaxFile) {
-            chosen.reset();
-        }
-    }
-    AppendTranscript(
-        {{"type", save ? "save" : "open"},
-         {"title", question.title},
-         {"dir", question.dir},
-         {"file", question.file},
-         {"filter", question.filter},
-         {"defext", question.defext ? nlohmann::ordered_json(*question.defext) : nullptr},
-         {"flags", question.flags},
-         {"answer", chosen ? nlohmann::ordered_json(Utf8FromAnsi(path)) : nullptr}});
-    if (!chosen) {
-        return FALSE;
-    }
-    std::memcpy(dialog->lpstrFile, path.c_str(), path.size() + 1);
-    return TRUE;
+    return HandBackFile(dialog, question, AskForFile(CurrentUiMode(), question));
 }
 
 }  // namespace
 
 const UiMode& CurrentUiMode() {
     static const UiMode& mode = ChooseMode();
+    return mode;
+}
+
+const UiMode& ScriptMode() {
+    static const UiMode mode{UiKind::Script, ScriptAnswerBox, ScriptAnswerFile,
+                             [](const std::string&) {}, false};
     return mode;
 }
 
@@ -214,65 +176,12 @@ bool TerminalReachable() {
     return true;
 }
 
-std::vector<int> ButtonsOf(UINT style) {
-    switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-            return {IDOK, IDCANCEL};
-        case MB_YESNO:
-            return {IDYES, IDNO};
-        default:
-            return {IDOK};
-    }
-}
-
-int DismissButton(UINT style) {
-    switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-            return IDCANCEL;
-        case MB_YESNO:
-            return IDNO;
-        default:
-            return IDOK;
-    }
-}
-
-const char* ButtonWord(int button) {
-    switch (button) {
-        case IDCANCEL:
-            return "CANCEL";
-        case IDYES:
-            return "YES";
-        case IDNO:
-            return "NO";
-        default:
-            return "OK";
-    }
-}
-
-std::string ResolveChosenPath(const std::string& chosen, const FileQuestion& question) {
-    std::string path = chosen;
-    if (!path.empty() && path[0] != '/' && !question.dir.empty()) {
-        path = question.dir + (question.dir.back() == '/' ? "" : "/") + path;
-    }
-    size_t nameStart = path.find_last_of('/');
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    bool hasExtension = path.find('.', nameStart) != std::string::npos;
-    if (!hasExtension && question.defext && !question.defext->empty()) {
-        path += (question.defext->front() == '.' ? "" : ".") + *question.defext;
-    }
-    return path;
-}
-
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
     int answer = CurrentUiMode().answerBox(question);
-    AppendTranscript({{"type", "box"},
-                      {"caption", question.caption},
-                      {"text", question.text},
-                      {"style", question.style},
-                      {"answer", ButtonWord(answer)}});
+    RecordBox(question, answer);
     return answer;
 }
 
@@ -285,7 +194,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
     std::string path = Utf8FromAnsi(file != nullptr ? file : "");
-    AppendTranscript({{"type", "shell"}, {"path", path}});
+    RecordShell(path);
     CurrentUiMode().openFolder(path);
     return reinterpret_cast<HINSTANCE>(intptr_t{42});  // above 32: started
 }

@@ -7,24 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "win32.h"
-
-// Texts in UTF-8. The style is the MessageBoxA style without MB_SETFOREGROUND.
-struct BoxQuestion {
-    std::string caption;
-    std::string text;
-    UINT style;
-};
-
-struct FileQuestion {
-    bool save;
-    std::string title;
-    std::string dir;
-    std::string file;
-    std::vector<std::string> filter;  // description, pattern, description, pattern, ...
-    std::optional<std::string> defext;
-    DWORD flags;
-};
+#include "questions.h"
 
 enum class UiKind { Gui, Tty, Script, Unattended };
 
@@ -54,17 +37,6 @@ const UiMode& FallbackMode();
 bool DesktopDialogsAvailable();
 // Whether a person can be asked on a terminal: standard input is one, or /dev/tty opens.
 bool TerminalReachable();
-
-// The buttons a style offers, in order: IDOK, IDCANCEL, IDYES, IDNO.
-std::vector<int> ButtonsOf(UINT style);
-const char* ButtonWord(int button);
-// The button Esc, Ctrl-C or the close button stands for: Cancel where there is one, No in a
-// Yes/No box (which cannot be closed), else OK.
-int DismissButton(UINT style);
-
-// The path as the dialog would hand it back: taken in `dir` when relative, and with the
-// default extension when the name has none.
-std::string ResolveChosenPath(const std::string& chosen, const FileQuestion& question);
 
 // Starts xdg-open on the folder, detached and without a shell.
 void LaunchFolder(const std::string& path);

@@ -1,18 +1,14 @@
 #include "capture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "clock.h"
-#include "write_all.h"
 
 namespace {
 
-int captureFd = -1;
+std::FILE* capture = nullptr;
 int64_t startedNs = 0;
 
 double ElapsedMs() {
@@ -21,8 +17,8 @@ double ElapsedMs() {
 
 // A capture that cannot be written must not stop the transfer it records.
 void WriteLine(const std::string& line) {
-    if (captureFd >= 0) {
-        WriteAll(captureFd, line.data(), line.size());
+    if (capture != nullptr) {
+        std::fwrite(line.data(), 1, line.size(), capture);
     }
 }
 
@@ -33,7 +29,11 @@ void CaptureOpen(const std::string& device) {
     if (path == nullptr || *path == '\0') {
         return;
     }
-    captureFd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    capture = std::fopen(path, "wb");
+    if (capture != nullptr) {
+        // Unbuffered: what was recorded is on disk when the run ends abruptly.
+        std::setvbuf(capture, nullptr, _IONBF, 0);
+    }
     startedNs = MonotonicNs();
     nlohmann::ordered_json entry = {{"type", "open"}, {"device", device}};
     WriteLine(entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
@@ -44,7 +44,7 @@ void CaptureBaudRate(DWORD baudRate) {
 }
 
 void CaptureBytes(bool fromDevice, const BYTE* data, DWORD size) {
-    if (captureFd < 0 || size == 0) {
+    if (capture == nullptr || size == 0) {
         return;
     }
     static const char kHex[] = "0123456789abcdef";

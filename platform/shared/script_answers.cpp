@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "ui.h"
+#include "questions.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ std::string NextAnswer(const std::string& asking) {
     ExitProcess(125);
 }
 
-int AnswerBox(const BoxQuestion& box) {
+}  // namespace
+
+int ScriptAnswerBox(const BoxQuestion& box) {
     std::vector<int> buttons = ButtonsOf(box.style);
     if (buttons.size() == 1) {
         return buttons[0];
@@ -57,7 +59,7 @@ int AnswerBox(const BoxQuestion& box) {
     RefuseAnswer(answer, asking);
 }
 
-std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
+std::optional<std::string> ScriptAnswerFile(const FileQuestion& dialog) {
     std::string asking = std::string(dialog.save ? "save" : "open") + " dialog \"" + dialog.title +
                          "\" in \"" + dialog.dir + "\" proposing \"" + dialog.file + "\"";
     std::string answer = NextAnswer(asking);
@@ -71,13 +73,4 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
         return answer.substr(5);
     }
     RefuseAnswer(answer, asking);
-}
-
-void OpenFolder(const std::string&) {}
-
-}  // namespace
-
-const UiMode& ScriptMode() {
-    static const UiMode mode{UiKind::Script, AnswerBox, AnswerFile, OpenFolder, false};
-    return mode;
 }

@@ -1,0 +1,50 @@
+// A message box or a file dialog as the layers put it to a person, a script or the
+// transcript, and the rules that every way of answering shares.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win32.h"
+
+// Texts in UTF-8. The style is the MessageBoxA style without MB_SETFOREGROUND.
+struct BoxQuestion {
+    std::string caption;
+    std::string text;
+    UINT style;
+};
+
+struct FileQuestion {
+    bool save;
+    std::string title;
+    std::string dir;
+    std::string file;
+    std::vector<std::string> filter;  // description, pattern, description, pattern, ...
+    std::optional<std::string> defext;
+    DWORD flags;
+};
+
+// The buttons a style offers, in order: IDOK, IDCANCEL, IDYES, IDNO.
+std::vector<int> ButtonsOf(UINT style);
+const char* ButtonWord(int button);
+// The button Esc, Ctrl-C or the close button stands for: Cancel where there is one, No in a
+// Yes/No box (which cannot be closed), else OK.
+int DismissButton(UINT style);
+
+// The path as the dialog would hand it back: taken in `dir` when relative, and with the
+// default extension when the name has none.
+std::string ResolveChosenPath(const std::string& chosen, const FileQuestion& question);
+
+// The dialog's record as a question, its texts in UTF-8.
+FileQuestion FileQuestionOf(const OPENFILENAMEA& dialog, bool save);
+// Hands the chosen path (UTF-8) back in the caller's buffer as the real dialog does, and
+// records the dialog in the transcript. A path that does not fit the buffer is no answer.
+BOOL HandBackFile(OPENFILENAMEA* dialog, const FileQuestion& question,
+                  std::optional<std::string> chosen);
+
+// Script mode: the answers from the file named by ZEL_ANSWERS, one per line, in order. With
+// none left, or one that does not fit, the run ends with exit code 125 at once.
+int ScriptAnswerBox(const BoxQuestion& box);
+// The name as the script gives it (the caller resolves it), or nothing for CANCEL.
+std::optional<std::string> ScriptAnswerFile(const FileQuestion& dialog);
