@@ -4,13 +4,6 @@
 #include "short_text.h"
 #include "win32.h"
 
-namespace {
-
-// The older, shorter layout of the record, which every version of the dialog takes.
-constexpr DWORD kOpenFileNameSize400 = 76;
-
-}  // namespace
-
 std::string ShowOpenDialog(const std::string& filter, const std::string& title,
                            const std::string& defaultExtension) {
     char currentDirectory[kShortTextMax] = {};
@@ -20,7 +13,8 @@ std::string ShowOpenDialog(const std::string& filter, const std::string& title,
     }
     char file[kShortTextMax] = {};
     OPENFILENAMEA dialog = {};
-    dialog.lStructSize = kOpenFileNameSize400;
+    // The older layout (76 bytes on 32-bit Windows), which every version of the dialog takes.
+    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file;
     dialog.nMaxFile = kShortTextMax;

@@ -3,6 +3,7 @@
 // operating-system boundary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ constexpr BYTE ODDPARITY = 1;
 constexpr BYTE EVENPARITY = 2;
 constexpr BYTE ONESTOPBIT = 0;
 constexpr BYTE TWOSTOPBITS = 2;
+constexpr DWORD DTR_CONTROL_ENABLE = 1;
 constexpr DWORD RTS_CONTROL_DISABLE = 0;
 constexpr DWORD RTS_CONTROL_ENABLE = 1;
 constexpr DWORD RTS_CONTROL_HANDSHAKE = 2;
@@ -164,6 +166,9 @@ struct OPENFILENAMEA {
     LPOFNHOOKPROC lpfnHook;
     LPCSTR lpTemplateName;
 };
+// The record up to lpTemplateName, the older layout that every version of the dialog takes.
+constexpr DWORD OPENFILENAME_SIZE_VERSION_400A =
+    offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
 
 // kernel32
 DWORD GetLastError();

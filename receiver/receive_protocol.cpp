@@ -81,7 +81,7 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
         ShowProgress({outcome.statistics.blocks, result.byteCount});
     }
     EndProgress();
-    CloseBuffered(target);
+    CloseStagingFile(target);
     return result;
 }
 

@@ -25,12 +25,19 @@ std::vector<std::string> ReceivedPaths(std::string receiveTarget, int mode) {
 }
 
 std::vector<std::string> stagingToDiscard;
+HANDLE openStaging = INVALID_HANDLE_VALUE;  // the staging file being written, if any
 
 BOOL DiscardStaging(DWORD) {
+    // Windows deletes no file that is still open: the one being written is closed first.
+    if (openStaging != INVALID_HANDLE_VALUE) {
+        CloseHandle(openStaging);
+        openStaging = INVALID_HANDLE_VALUE;
+    }
     for (const std::string& path : stagingToDiscard) {
         DeleteFileA(path.c_str());
     }
-    return TRUE;
+    // Not handled: the run still ends, which on Windows only a FALSE here lets happen.
+    return FALSE;
 }
 
 }  // namespace
@@ -63,8 +70,14 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
         return INVALID_HANDLE_VALUE;
     }
-    return CreateFileA(StagingPathOf(receiveTarget).c_str(), GENERIC_WRITE, 0, nullptr,
-                       CREATE_ALWAYS, 0, nullptr);
+    openStaging = CreateFileA(StagingPathOf(receiveTarget).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    return openStaging;
+}
+
+void CloseStagingFile(BufferedFile& file) {
+    openStaging = INVALID_HANDLE_VALUE;
+    CloseBuffered(file);
 }
 
 void PutReceivedInPlace(const std::string& receiveTarget, int mode) {

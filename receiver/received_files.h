@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "file_io.h"
 #include "win32.h"
 
 // The receive target, or a part file of a complete backup when it names one.
@@ -21,6 +22,8 @@ bool RaisePartCharacter(std::string& receiveTarget);
 // Creates the staging file for a reception; fails as creating the target itself would, with
 // GetLastError set (a missing folder, a folder or a target that may not be written).
 HANDLE CreateStagingFile(const std::string& receiveTarget);
+// Writes out and closes the staging file that CreateStagingFile opened.
+void CloseStagingFile(BufferedFile& file);
 
 // Puts every file of a completed transfer in place: one file, or the part files from the
 // chosen one to "3" in a complete backup. `receiveTarget` is the target the transfer began with.

@@ -11,7 +11,7 @@ bool ShowSaveDialog(ReceiverRun& run, const std::string& title) {
     std::string filter = FilterTable(run.mode);
     std::string extension = ExtensionTable(run.mode);
     OPENFILENAMEA dialog = {};
-    dialog.lStructSize = 76;
+    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file;
     dialog.nMaxFile = kShortTextMax;

@@ -15,8 +15,8 @@ char AsciiUpper(char c) {
 }  // namespace
 
 std::string ChooseNameBlockName(const std::string& fileName) {
-    const char separators[] = {PATH_SEPARATOR, ':', '\\', '\0'};
-    size_t last = fileName.find_last_of(separators);
+    // A name may come from either system, so all three separators count on both.
+    size_t last = fileName.find_last_of("/\\:");
     std::string name = last == std::string::npos ? fileName : fileName.substr(last + 1);
     std::string upper = name;
     std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);

@@ -43,10 +43,28 @@ int WaitFor(pid_t pid, int waitMs, bool& timedOut) {
     return 128 + WTERMSIG(status);
 }
 
+// COM1 of the run's wine is a link in ZEL_WINE_DIR: replaced in one step, never missing.
+void PointComOneAt(const fs::path& device) {
+    fs::path link = fs::path(std::getenv("ZEL_WINE_DIR")) / "com1";
+    fs::path fresh = link;
+    fresh += ".new";
+    fs::remove(fresh);
+    fs::create_symlink(device, fresh);
+    fs::rename(fresh, link);
+}
+
 }  // namespace
 
 std::string BinPath(const std::string& program) {
+    if (UnderWine() && program != "zelsim") {
+        return std::string(std::getenv("ZEL_WINDOWS_BIN")) + "/" + program + ".exe";
+    }
     return std::string(ZEL_BIN_DIR) + "/" + program;
+}
+
+bool UnderWine() {
+    const char* windowsBin = std::getenv("ZEL_WINDOWS_BIN");
+    return windowsBin != nullptr && *windowsBin != '\0';
 }
 
 void FlowTest::SetUp() {
@@ -124,6 +142,10 @@ RunResult FlowTest::Run(const std::string& program, const std::vector<std::strin
 pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& line) {
     fs::path ini = dir / "win.ini";
+    if (UnderWine()) {
+        ini = fs::path(std::getenv("WINEPREFIX")) / "drive_c" / "windows" / "win.ini";
+        PointComOneAt(line.empty() ? dir / "no-device" : fs::path(line));
+    }
     std::ofstream(ini) << "[ZEL]\n" << settings;
     fs::path answerFile = dir / "answers.txt";
     {
@@ -137,6 +159,9 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
     fs::path errors = dir / "stderr.txt";
 
     std::vector<std::string> argv = {BinPath(program)};
+    if (UnderWine()) {
+        argv.insert(argv.begin(), "wine");
+    }
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> env = environment;
     env["ZEL_UI"] = "script";
@@ -157,7 +182,7 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
             setenv(key.c_str(), value.c_str(), 1);
         }
         auto pointers = CStrings(argv);
-        execv(pointers[0], pointers.data());
+        execvp(pointers[0], pointers.data());
         _exit(127);
     }
     return pid;

@@ -18,6 +18,22 @@ using Json = nlohmann::ordered_json;
 
 std::string BinPath(const std::string& program);
 
+// Whether the programs under test are the Windows ones, run under wine: ZEL_WINDOWS_BIN names
+// their folder and ZEL_WINE_DIR the run's wine (tests/windows/wine-prefix). zelsim is always
+// the Linux one. COM1 is a link in ZEL_WINE_DIR that each run points at its zelsim's line, and
+// the settings go to the prefix's WIN.INI.
+bool UnderWine();
+
+// Where wine 8 is not Windows, the test is skipped with the reason: a known gap of wine, not
+// of the programs.
+#define SKIP_KNOWN_WINE_GAP(reason) \
+    if (UnderWine())                \
+    GTEST_SKIP() << "known gap of wine 8: " << (reason)
+// What only the Linux build has (its settings file, its paths, its signals).
+#define SKIP_UNDER_WINE(reason) \
+    if (UnderWine())            \
+    GTEST_SKIP() << "Linux build only: " << (reason)
+
 struct Emulator {
     pid_t pid = -1;
     int output = -1;

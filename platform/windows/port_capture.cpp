@@ -1,0 +1,72 @@
+// ZEL_CAPTURE on Windows: the port's opening, speed and bytes go to the capture as on Linux.
+// The wrappers call the real functions and record only what concerns the open port.
+#include <cctype>
+
+#include "capture.h"
+#include "windows_api.h"
+
+namespace {
+
+HANDLE capturedPort = INVALID_HANDLE_VALUE;
+
+bool IsPortName(LPCSTR name) {
+    if (name == nullptr) {
+        return false;
+    }
+    std::string text(name);
+    if (text.rfind("\\\\.\\", 0) == 0) {
+        return true;
+    }
+    return text.size() > 3 && std::toupper(static_cast<unsigned char>(text[0])) == 'C' &&
+           std::toupper(static_cast<unsigned char>(text[1])) == 'O' &&
+           std::toupper(static_cast<unsigned char>(text[2])) == 'M';
+}
+
+bool IsCapturedPort(HANDLE handle) {
+    return handle != INVALID_HANDLE_VALUE && handle == capturedPort;
+}
+
+}  // namespace
+
+HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                      DWORD creation, DWORD flags, HANDLE templateFile) {
+    HANDLE handle = CreateFileA(name, access, share, security, creation, flags, templateFile);
+    if (handle != INVALID_HANDLE_VALUE && IsPortName(name)) {
+        capturedPort = handle;
+        CaptureOpen(name);
+        SetLastError(ERROR_SUCCESS);
+    }
+    return handle;
+}
+
+BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
+    BOOL done = ReadFile(file, buffer, toRead, read, overlapped);
+    if (done && read != nullptr && IsCapturedPort(file)) {
+        CaptureBytes(true, static_cast<const BYTE*>(buffer), *read);
+    }
+    return done;
+}
+
+BOOL ZelWriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                  LPOVERLAPPED overlapped) {
+    BOOL done = WriteFile(file, buffer, toWrite, written, overlapped);
+    if (done && written != nullptr && IsCapturedPort(file)) {
+        CaptureBytes(false, static_cast<const BYTE*>(buffer), *written);
+    }
+    return done;
+}
+
+BOOL ZelSetCommState(HANDLE port, LPDCB dcb) {
+    BOOL done = SetCommState(port, dcb);
+    if (done && IsCapturedPort(port)) {
+        CaptureBaudRate(dcb->BaudRate);
+    }
+    return done;
+}
+
+BOOL ZelCloseHandle(HANDLE object) {
+    if (IsCapturedPort(object)) {
+        capturedPort = INVALID_HANDLE_VALUE;
+    }
+    return CloseHandle(object);
+}

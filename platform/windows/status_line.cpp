@@ -1,0 +1,59 @@
+// The status line on the console: redrawn in place with a carriage return and cleared with
+// blanks. Written as UTF-16, so that the console shows the Czech letters whatever its code
+// page.
+#include "status_line.h"
+
+#include "scripted.h"
+#include "windows_api.h"
+
+namespace {
+
+size_t shownWidth = 0;  // characters on the line now; 0 when there is none
+
+HANDLE Console() {
+    return GetStdHandle(STD_ERROR_HANDLE);
+}
+
+void WriteConsoleText(const std::wstring& text) {
+    DWORD written = 0;
+    WriteConsoleW(Console(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+std::wstring Wide(const std::string& ansi) {
+    int length =
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
+    return wide;
+}
+
+}  // namespace
+
+bool StatusLineWanted() {
+    static const bool console = [] {
+        DWORD mode = 0;
+        return GetConsoleMode(Console(), &mode) != 0;
+    }();
+    return console && !ScriptedRun();
+}
+
+void WriteStatusLine(const std::string& text) {
+    if (!StatusLineWanted()) {
+        return;
+    }
+    std::wstring wide = Wide(text);
+    std::wstring line = L"\r" + wide;
+    if (wide.size() < shownWidth) {
+        line += std::wstring(shownWidth - wide.size(), L' ') + L"\r" + wide;
+    }
+    WriteConsoleText(line);
+    shownWidth = wide.size();
+}
+
+void ClearStatusLine() {
+    if (shownWidth == 0) {
+        return;
+    }
+    WriteConsoleText(L"\r" + std::wstring(shownWidth, L' ') + L"\r");
+    shownWidth = 0;
+}

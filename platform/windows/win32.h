@@ -1,0 +1,21 @@
+// The Win32 calls the programs are written against: on Windows the real API. The calls the
+// layer wraps (see windows_api.h) go to the wrappers in the programs; the layer itself,
+// built with ZEL_WINDOWS_LAYER, sees the real ones.
+#pragma once
+
+#include "windows_api.h"
+
+#ifndef ZEL_WINDOWS_LAYER
+#define MessageBoxA ZelMessageBoxA
+#define GetOpenFileNameA ZelGetOpenFileNameA
+#define GetSaveFileNameA ZelGetSaveFileNameA
+#define ShellExecuteA ZelShellExecuteA
+#define CreateFileA ZelCreateFileA
+#define ReadFile ZelReadFile
+#define WriteFile ZelWriteFile
+#define SetCommState ZelSetCommState
+#define CloseHandle ZelCloseHandle
+#define OemToCharBuffA ZelOemToCharBuffA
+#define OemToCharA ZelOemToCharA
+#define CharToOemBuffA ZelCharToOemBuffA
+#endif

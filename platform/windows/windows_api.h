@@ -1,0 +1,45 @@
+// The real Win32 API, and what the Windows layer adds to it: the few calls it wraps for the
+// script mode, the transcript and ZEL_CAPTURE, and the names Windows lacks.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// clang-format off: commdlg.h and shellapi.h need windows.h first
+#include <commdlg.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <string>
+#include <vector>
+
+// The wrapped calls: each takes the same arguments as the call it stands for and calls the
+// real one unless the run is scripted (dialogs) or recorded (port).
+int ZelMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL ZelGetOpenFileNameA(OPENFILENAMEA* dialog);
+BOOL ZelGetSaveFileNameA(OPENFILENAMEA* dialog);
+HINSTANCE ZelShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                           LPCSTR directory, INT showCommand);
+HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                      DWORD creation, DWORD flags, HANDLE templateFile);
+BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
+BOOL ZelWriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                  LPOVERLAPPED overlapped);
+BOOL ZelSetCommState(HANDLE port, LPDCB dcb);
+BOOL ZelCloseHandle(HANDLE object);
+// The name conversions between the OEM and ANSI code pages: byte for byte, a character with
+// no counterpart becomes "?" as on Linux (the real calls put a look-alike in its place).
+BOOL ZelOemToCharBuffA(LPCSTR source, LPSTR target, DWORD length);
+BOOL ZelOemToCharA(LPCSTR source, LPSTR target);
+BOOL ZelCharToOemBuffA(LPCSTR source, LPSTR target, DWORD length);
+
+// The process's arguments as the run-time splits them (in the ANSI code page), without the
+// program's own path.
+std::vector<std::string> CommandLineToArgvA(int argc, char** argv);
+
+// The separator of folders in the paths the programs make on this system.
+constexpr char PATH_SEPARATOR = '\\';
