@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -62,6 +63,15 @@ std::string BinPath(const std::string& program) {
     return std::string(ZEL_BIN_DIR) + "/" + program;
 }
 
+std::string ProgramPath(const fs::path& path) {
+    std::string text = path.string();
+    if (!UnderWine()) {
+        return text;
+    }
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return path.is_absolute() ? "Z:" + text : text;
+}
+
 bool UnderWine() {
     const char* windowsBin = std::getenv("ZEL_WINDOWS_BIN");
     return windowsBin != nullptr && *windowsBin != '\0';
@@ -109,6 +119,12 @@ Emulator FlowTest::StartEmulator(const std::vector<std::string>& arguments) {
     }
     std::vector<std::string> argv = {BinPath("zelsim"), "--quiet", "--wait", "20"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    for (size_t i = 1; UnderWine() && i + 1 < argv.size(); ++i) {
+        if (argv[i] == "--wait") {
+            // A program under wine takes seconds to start: the device waits that much longer.
+            argv[i + 1] = std::to_string(std::stoi(argv[i + 1]) + 8);
+        }
+    }
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
@@ -170,6 +186,11 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
     env["ZEL_TRANSCRIPT"] = transcript.string();
     if (!line.empty()) {
         env["ZEL_COM1"] = line;
+    }
+    if (UnderWine()) {
+        // Windows takes its temporary folder from the prefix; wine would start a server of
+        // its own for a TMPDIR of its own.
+        env.erase("TMPDIR");
     }
     pid_t pid = fork();
     if (pid == 0) {

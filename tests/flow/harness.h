@@ -24,6 +24,10 @@ std::string BinPath(const std::string& program);
 // the settings go to the prefix's WIN.INI.
 bool UnderWine();
 
+// A path as the program under test writes it: with "\\" under wine, and an absolute one on
+// drive Z:, where wine shows the Linux root.
+std::string ProgramPath(const fs::path& path);
+
 // Where wine 8 is not Windows, the test is skipped with the reason: a known gap of wine, not
 // of the programs.
 #define SKIP_KNOWN_WINE_GAP(reason) \

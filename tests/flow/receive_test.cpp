@@ -76,7 +76,6 @@ TEST_F(Receive, FaultsCostAttemptsWithinTheLimit) {
         {"pieces:1", 0, true, 0},    // 64 + 65 bytes within the time-out: a good frame
         {"late:1=500", 0, true, 0},  // silent read passes need no new request
         {"partial:1", 1, true, 0},
-        {"oversize:1", 1, true, 0},
         {"partial:2:5", 5, true, 0},  // five bad frames cost ten attempts: the sixth still counts
         {"partial:2:6", 6, false, 256},  // six requests, six repeats, then the reception breaks
         {"partial:3:all", 6, false, 384},
@@ -106,6 +105,24 @@ TEST_F(Receive, FaultsCostAttemptsWithinTheLimit) {
             EXPECT_FALSE(fs::exists(dir / "got.txt"));
         }
     }
+}
+
+TEST_F(Receive, OversizeFrameCostsOneRepeat) {
+    SKIP_KNOWN_WINE_GAP(
+        "a read with ReadIntervalTimeout and ReadTotalTimeoutMultiplier MAXDWORD waits for the "
+        "full count or the constant instead of returning with the first bytes, so the bytes "
+        "past the frame come in the next read and the oversize frame goes unnoticed");
+    settings += "Debug=1\n";
+    std::string data = PatternBytes(600, 7);
+    WriteFileBytes(dir / "device.txt", data);
+    Emulator sim = StartEmulator({"--fault", "oversize:1", "send", "device.txt"});
+    RunResult run = Run("zelpull", {"got.txt"}, sim.line);
+    EXPECT_EQ(FinishEmulator(sim).summary["repeats"], 1);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), data);
+    std::vector<std::string> boxes = BoxTexts(run);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], kReceived);
+    EXPECT_EQ(boxes[1].substr(boxes[1].find(", počet")), ", počet opakování bloku 1.");
 }
 
 TEST_F(Receive, SilentDeviceEndsAfterElevenReadPasses) {

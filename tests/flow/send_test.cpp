@@ -209,6 +209,9 @@ TEST_F(Send, TextTravelsUnderItsFileNameWithoutTxt) {
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.file);
+        if (UnderWine() && c.file.find(':') != std::string::npos) {
+            continue;  // on Windows a drive, not a name the test can make a file of
+        }
         fs::create_directories((dir / c.file).parent_path());
         WriteFileBytes(dir / c.file, "text");
         Pushed pushed = Push({c.argument.empty() ? c.file : c.argument}, {"take", "got.txt"});

@@ -181,8 +181,9 @@ TEST_F(Split, FilesThatCannotBeCreatedAreSkipped) {
     EXPECT_EQ(run.exitCode, 0);
     std::vector<Json> expected = {run.transcript.front()};
     for (const char* blocked : {"A", "C", "E"}) {
-        expected.push_back(Box(
-            std::string("POZOR! Nelze vytvořit soubor zaloha/") + blocked + ".zel [kód 5]!", 48));
+        expected.push_back(Box("POZOR! Nelze vytvořit soubor " +
+                                   ProgramPath(fs::path("zaloha") / blocked) + ".zel [kód 5]!",
+                               48));
     }
     expected.push_back(Box("POZOR! Vytvořeny pouze 2 z\u00A0celkového počtu 5 souborů!", 48));
     expected.push_back(Shell("zaloha"));
@@ -197,11 +198,12 @@ TEST_F(Split, NoneWrittenWhenAFileHoldsTheFolderName) {
     answers = {"YES"};
     RunResult run = Run("zelsever", {"zaloha.ze0"});
     std::vector<std::string> texts = BoxTexts(run);
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "POZOR! Složka zaloha již existuje! Je to tak v\u00A0pořádku?",
-                         "POZOR! Nelze vytvořit soubor zaloha/A.zel [kód 3]!",
-                         "POZOR! Nelze vytvořit soubor zaloha/B.zel [kód 3]!",
-                         "POZOR! Rozdělení zálohy selhalo!"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "POZOR! Složka zaloha již existuje! Je to tak v\u00A0pořádku?",
+                  "POZOR! Nelze vytvořit soubor " + ProgramPath("zaloha/A.zel") + " [kód 3]!",
+                  "POZOR! Nelze vytvořit soubor " + ProgramPath("zaloha/B.zel") + " [kód 3]!",
+                  "POZOR! Rozdělení zálohy selhalo!"}));
     EXPECT_EQ(run.transcript.back()["style"], 48);
     EXPECT_EQ(ReadFileBytes(dir / "zaloha"), "a file, not a folder");
 }
@@ -230,7 +232,10 @@ TEST_F(Split, FolderThatCannotBeCreated) {
     SectionsNamed({"A"}).WriteParts(dir / ".ze");
     RunResult run = Run("zelsever", {".ze0"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.transcript, std::vector<Json>{Box("CHYBA! Nelze vytvořit složku  [kód 2]!", 16)});
+    // Windows itself gives 3 (path not found) for the empty name, the Linux layer 2.
+    std::string code = UnderWine() ? "3" : "2";
+    EXPECT_EQ(run.transcript,
+              std::vector<Json>{Box("CHYBA! Nelze vytvořit složku  [kód " + code + "]!", 16)});
 }
 
 TEST_F(Split, PathsThatGiveNoFolderAreRefused) {
@@ -254,6 +259,9 @@ TEST_F(Split, PathsThatGiveNoFolderAreRefused) {
 }
 
 TEST_F(Split, SectionPathPastTheLimitIsNeverCut) {
+    SKIP_UNDER_WINE(
+        "from the test's deep folder Windows' own limit of 260 bytes for the whole "
+        "path refuses the short name too");
     // Folder of 220 bytes: a 32-character name makes the path 257 bytes, a short one fits.
     std::string base(220, 'f');
     Backup backup = SectionsNamed({std::string(32, 'N'), "K"});
@@ -273,13 +281,13 @@ TEST_F(Split, OpenDialogChoosesTheBackup) {
     ASSERT_EQ(run.transcript.size(), 3u);
     EXPECT_EQ(run.transcript[0], (Json{{"type", "open"},
                                        {"title", "Rozdělit celkovou zálohu ZELa"},
-                                       {"dir", dir.string()},
+                                       {"dir", ProgramPath(dir)},
                                        {"file", ""},
                                        {"filter", {"celkové zálohy ZELa (*.ze0)", "*.ze0"}},
                                        {"defext", ".ze0"},
                                        {"flags", 4100},
-                                       {"answer", (dir / "zaloha.ze0").string()}}));
-    EXPECT_EQ(run.transcript[2], Shell((dir / "zaloha").string()));
+                                       {"answer", ProgramPath(dir / "zaloha.ze0")}}));
+    EXPECT_EQ(run.transcript[2], Shell(ProgramPath(dir / "zaloha")));
     EXPECT_TRUE(fs::exists(dir / "zaloha" / "A.zel"));
 
     answers = {"CANCEL"};
@@ -334,7 +342,9 @@ TEST_F(Split, BrokenEntryEndsTheWalkWithAWarning) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(
             run.transcript,
-            (std::vector<Json>{Box("POZOR! Nelze vytvořit soubor zaloha/Vadny.zel [kód 13]!", 48),
+            (std::vector<Json>{Box("POZOR! Nelze vytvořit soubor " +
+                                       ProgramPath("zaloha/Vadny.zel") + " [kód 13]!",
+                                   48),
                                Box("POZOR! Vytvořen pouze 1 z\u00A0celkového počtu 2 soubory!", 48),
                                Shell("zaloha")}));
         EXPECT_EQ(FilesBelow(dir / "zaloha"), std::set<std::string>{"Dobry.zel"});
@@ -348,15 +358,16 @@ TEST_F(Split, GarbageBackupGivesOneWarning) {
     }
     RunResult run = Run("zelsever", {"smeti.ze0"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(
-        BoxTexts(run),
-        (std::vector<std::string>{
-            "POZOR! Nelze vytvořit soubor smeti/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.zel [kód 13]!",
-            "POZOR! Rozdělení zálohy selhalo!"}));
+    EXPECT_EQ(BoxTexts(run),
+              (std::vector<std::string>{
+                  "POZOR! Nelze vytvořit soubor " +
+                      ProgramPath("smeti/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.zel") + " [kód 13]!",
+                  "POZOR! Rozdělení zálohy selhalo!"}));
     EXPECT_TRUE(fs::is_empty(dir / "smeti"));
 }
 
 TEST_F(Split, FailedPartReadIsARuntimeErrorStop) {
+    SKIP_UNDER_WINE("a part that opens but cannot be read is made from /proc/self/mem");
     // Reading a process's memory from offset 0 fails: a part file that opens but cannot be read.
     SectionsNamed({"A"}).WriteParts(dir / "zaloha.ze");
     fs::remove(dir / "zaloha.ze1");
