@@ -9,7 +9,7 @@ class Port : public FlowTest {};
 
 TEST_F(Port, SpeedFollowsBios) {
     WriteFileBytes(dir / "device.txt", "abc");
-    for (auto [bios, baud] : {std::pair{0, 19200}, {1, 38400}, {3, 76800}}) {
+    for (auto [bios, baud] : {std::pair{0, 19200}, {1, 38400}, {2, 57600}}) {
         settings = "Hint=0\nReadTotalTimeoutConstant_In=150\nBios=" + std::to_string(bios) + "\n";
         Emulator sim = StartEmulator({"send", "device.txt"});
         Run("zelpull", {"got.txt"}, sim.line);
@@ -17,7 +17,17 @@ TEST_F(Port, SpeedFollowsBios) {
     }
 }
 
+TEST_F(Port, SeventySixThousandEightHundredBaudIsSetNotRounded) {
+    SKIP_KNOWN_WINE_GAP("76800 baud becomes 38400");
+    WriteFileBytes(dir / "device.txt", "abc");
+    settings = "Hint=0\nReadTotalTimeoutConstant_In=150\nBios=3\n";
+    Emulator sim = StartEmulator({"send", "device.txt"});
+    Run("zelpull", {"got.txt"}, sim.line);
+    EXPECT_EQ(FinishEmulator(sim).summary["baud"], 76800);
+}
+
 TEST_F(Port, PortSettingPicksTheNameAndPortsSectionMapsIt) {
+    SKIP_UNDER_WINE("the [Ports] section of the settings file; Windows has its own COM ports");
     WriteFileBytes(dir / "device.txt", "abc");
     Emulator sim = StartEmulator({"send", "device.txt"});
     settings = "Hint=0\nPort=3\n[Ports]\nCOM3=" + sim.line + "\n";
@@ -28,18 +38,11 @@ TEST_F(Port, PortSettingPicksTheNameAndPortsSectionMapsIt) {
 }
 
 TEST_F(Port, UnusablePortsEndTheRunWithTheirMessage) {
-    const std::pair<std::string, std::string> cases[] = {
-        {(dir / "no-such-device").string(), "CHYBA! Nelze otevřít sériový port COM1!"},
-        {"/dev/null", "CHYBA! Nelze číst sériový port COM1!"},  // not a serial line
-    };
     settings = "Hint=1\n";  // the instruction box must not come
-    for (const auto& [device, message] : cases) {
-        RunResult run = Run("zelpull", {"got.txt"}, device);
-        ASSERT_EQ(run.transcript.size(), 1u) << device;
-        EXPECT_EQ(run.transcript[0]["text"], message);
-        EXPECT_EQ(run.transcript[0]["style"], 16);
-        EXPECT_EQ(run.exitCode, 0);
-    }
+    // Not a serial line.
+    RunResult run = Run("zelpull", {"got.txt"}, "/dev/null");
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze číst sériový port COM1!"});
+    EXPECT_EQ(run.exitCode, 0);
     // A port name with no mapping fails like a missing device.
     settings = "Hint=0\nPort=10\n";
     RunResult unmapped = Run("zelpull", {"got.txt"});
@@ -48,7 +51,16 @@ TEST_F(Port, UnusablePortsEndTheRunWithTheirMessage) {
     EXPECT_FALSE(fs::exists(dir / "got.txt"));
 }
 
+TEST_F(Port, MissingDeviceCannotBeOpened) {
+    SKIP_KNOWN_WINE_GAP("a missing device behind COM1 fails at GetCommState, not CreateFileA");
+    settings = "Hint=1\n";
+    RunResult run = Run("zelpull", {"got.txt"}, (dir / "no-such-device").string());
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST_F(Port, PortHeldByAnotherProgramIsRefusedEvenForRoot) {
+    SKIP_KNOWN_WINE_GAP("a second open of COM1 is not refused");
     WriteFileBytes(dir / "device.txt", "abc");
     Emulator sim = StartEmulator({"--wait", "3", "send", "device.txt"});
     int holder = HoldLine(sim.line);
