@@ -73,6 +73,7 @@ TEST_F(Capture, RecordedDeliveryReplaysToTheSameBytes) {
 }
 
 TEST_F(Capture, DevicePathWithQuotesAndANewlineStaysOneLineOfJson) {
+    SKIP_UNDER_WINE("the device path a port name maps to; on Windows the port is its name");
     WriteFileBytes(dir / "device.txt", "abc");
     Emulator sim = StartEmulator({"send", "device.txt"});
     fs::path odd = dir / "port \"A\"\nB\\";
