@@ -4,13 +4,14 @@
 
 #include "child_process.h"
 
-bool NeededToolFound(const std::string& tool) {
-    if (FoundInPath(tool)) {
-        return true;
-    }
+bool NeededFound(bool found, const std::string& what) {
     const char* ci = std::getenv("CI");
-    if (ci != nullptr && *ci != '\0') {
-        ADD_FAILURE() << tool << " is not installed, and under CI a test must not skip for it";
+    if (!found && ci != nullptr && *ci != '\0') {
+        ADD_FAILURE() << what << " is not installed, and under CI a test must not skip for it";
     }
-    return false;
+    return found;
+}
+
+bool NeededToolFound(const std::string& tool) {
+    return NeededFound(FoundInPath(tool), tool);
 }
