@@ -15,8 +15,8 @@
 #include <tuple>
 
 #include "child_process.h"
-#include "needed_tool.h"
 #include "harness.h"
+#include "needed_tool.h"
 
 namespace {
 

@@ -201,13 +201,22 @@ TEST_F(Installation, IconsRenderAtSixteenPixels) {
 }
 
 // What bash offers for a command line that ends in the word being completed, with the
-// completion loaded by bash-completion from the installation's share folder.
+// completion loaded by bash-completion from the installation's share folder. Arguments: the
+// folder to complete in, bash-completion's loader, then the words.
+const char* const kOfferedScript =
+    R"sh(cd "$1" && source "$2" && shift 2 && __load_completion "$1" || exit 3
+    spec="$(complete -p "$1")"; function="${spec#*-F }"; function="${function%% *}"
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')sh";
+
 class Completion : public FlowTest {
   protected:
     void SetUp() override {
         SKIP_WITHOUT_TOOL("bash");
         SKIP_WITHOUT_TOOL("pkg-config");
-        ChildResult found = RunChild({"pkg-config", "--variable=completionsdir", "bash-completion"});
+        ChildResult found =
+            RunChild({"pkg-config", "--variable=completionsdir", "bash-completion"});
         SKIP_UNLESS_FOUND(found.exitCode == 0, "bash-completion");
         fs::path completions = found.output.substr(0, found.output.find('\n'));
         // Where bash-completion looks below a data folder is where the installation puts it.
@@ -229,14 +238,14 @@ class Completion : public FlowTest {
     }
 
     std::string Offered(const std::vector<std::string>& words) {
-        std::vector<std::string> argv = {
-            "env", "XDG_DATA_DIRS=" + (dir / "prefix/share").string(), "bash", "-c",
-            R"(cd "$1" && source "$2" && shift 2 && __load_completion "$1" || exit 3
-               spec="$(complete -p "$1")"; function="${spec#*-F }"; function="${function%% *}"
-               COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
-               "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-               printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')",
-            "complete", (dir / "files").string(), loader_.string()};
+        std::vector<std::string> argv = {"env",
+                                         "XDG_DATA_DIRS=" + (dir / "prefix/share").string(),
+                                         "bash",
+                                         "-c",
+                                         kOfferedScript,
+                                         "complete",
+                                         (dir / "files").string(),
+                                         loader_.string()};
         argv.insert(argv.end(), words.begin(), words.end());
         ChildResult run = RunChild(argv);
         EXPECT_EQ(run.exitCode, 0) << run.errors;

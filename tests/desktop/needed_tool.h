@@ -15,7 +15,7 @@ bool NeededFound(bool found, const std::string& what);
 bool NeededToolFound(const std::string& tool);
 
 // Skips the test when what it needs is missing, with the reason; under CI that fails it too.
-#define SKIP_UNLESS_FOUND(found, what)                                                  \
-    if (!NeededFound(found, what))                                                      \
+#define SKIP_UNLESS_FOUND(found, what) \
+    if (!NeededFound(found, what))     \
     GTEST_SKIP() << (what) << " is not installed (scripts/install-deps brings it)"
 #define SKIP_WITHOUT_TOOL(tool) SKIP_UNLESS_FOUND(FoundInPath(tool), tool)
