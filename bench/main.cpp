@@ -54,6 +54,15 @@ struct Bench {
     std::vector<std::string> problems;
 };
 
+// A yardstick whose tool is missing shows in the table; under CI (CI set) it fails the run
+// too, so that a green run means every figure was taken.
+void NoteMissingTool(Bench& bench, const std::string& problem) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0') {
+        bench.problems.push_back(problem + " (CI must not leave it out)");
+    }
+}
+
 std::string NewFolder(Bench& bench, const std::string& what) {
     std::string dir = bench.work + "/" + std::to_string(++bench.folders) + "-" + what;
     mkdir(dir.c_str(), 0700);
@@ -306,6 +315,9 @@ int main(int argc, char** argv) {
     double xmodemRate =
         xmodem.ok && xmodem.dataSpanNs > 0 ? backupBytes * 1e9 / xmodem.dataSpanNs : 0;
     // lrzsz is only the yardstick: its failure shows in the table but fails no run.
+    if (xmodem.missing) {
+        NoteMissingTool(bench, xmodem.problem);
+    }
 
     std::printf(
         "Unpaced on a pseudo-terminal, best of %u; turnaround: the program's, from the\n"
@@ -378,7 +390,9 @@ int main(int argc, char** argv) {
             std::printf("%-36s %8.0f\n", program, count.perBlock);
         } else {
             std::printf("%-36s  %s\n", program, count.problem.c_str());
-            if (!count.missing) {
+            if (count.missing) {
+                NoteMissingTool(bench, count.problem);
+            } else {
                 bench.problems.push_back(std::string(program) +
                                          " under callgrind: " + count.problem);
             }

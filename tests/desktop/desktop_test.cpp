@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "harness.h"
+#include "needed_tool.h"
 
 namespace {
 
@@ -330,9 +331,7 @@ class RealDesktop : public FlowTest {
   protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "zenity", "import"}) {
-            if (!FoundInPath(tool)) {
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps brings it)";
-            }
+            SKIP_WITHOUT_TOOL(tool);
         }
         FlowTest::SetUp();
         StartServer();
