@@ -46,6 +46,17 @@ std::string BesidePathOf(const std::string& receiveTarget) {
     return receiveTarget.substr(0, nameStart) + "." + receiveTarget.substr(nameStart) + ".zelpart";
 }
 
+// A target received into again (as a fuzzer's does) keeps one entry, with its newest file.
+void Remember(const std::string& receiveTarget, const std::string& path) {
+    for (ReceivedFile& staging : stagingFiles) {
+        if (staging.target == receiveTarget) {
+            staging.path = path;
+            return;
+        }
+    }
+    stagingFiles.push_back({receiveTarget, path});
+}
+
 void DiscardReceived() {
     DeleteReceiveTargets();
 }
@@ -120,7 +131,7 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
         staging = CreateUniqueTemporary(path);
     }
     if (staging != INVALID_HANDLE_VALUE) {
-        stagingFiles.push_back({receiveTarget, path});
+        Remember(receiveTarget, path);
     }
     return staging;
 }
