@@ -67,6 +67,66 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Writes what `source` holds into the existing `to` itself, which so stays the file it was
+// (a device, a file with other names, one in a folder that may not be written). A plain
+// file's space is taken first, so that a full disk fails before its old content is touched.
+bool WriteInPlace(int source, const std::string& to, const struct stat& old) {
+    int target = open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (target < 0) {
+        return false;
+    }
+    fcntl(target, F_SETFL, fcntl(target, F_GETFL) & ~O_NONBLOCK);
+    struct stat content;
+    bool plain = S_ISREG(old.st_mode);
+    bool written = fstat(source, &content) == 0;
+    if (written && plain && content.st_size > 0 &&
+        fallocate(target, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0 && errno == ENOSPC) {
+        // Gives back what was taken past the end before the disk filled.
+        [[maybe_unused]] bool released = ftruncate(target, old.st_size) == 0;
+        errno = ENOSPC;
+        written = false;
+    }
+    written = written && CopyContent(source, target) &&
+              (!plain || (ftruncate(target, content.st_size) == 0 && fsync(target) == 0));
+    int err = errno;
+    bool closed = close(target) == 0;
+    if (!written) {
+        errno = err;
+    }
+    return written && closed;
+}
+
+// Puts the content of the file `from` in place of the existing `to` (whose state is `old`),
+// keeping what `to` is: in one step where the file can be swapped whole (a plain file with no
+// other name, whose owner and rights the new file can take on), else written into it. `from`
+// is gone afterwards.
+bool ReplaceKeepingIdentity(const std::string& from, const std::string& to,
+                            const struct stat& old) {
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        return false;
+    }
+    if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
+        char* real = realpath(to.c_str(), nullptr);
+        bool swapped = real != nullptr && fchown(source, old.st_uid, old.st_gid) == 0 &&
+                       fchmod(source, old.st_mode & 07777) == 0 && fsync(source) == 0 &&
+                       rename(from.c_str(), real) == 0;
+        std::free(real);
+        if (swapped) {
+            close(source);
+            return true;
+        }
+    }
+    bool written = WriteInPlace(source, to, old);
+    int err = errno;
+    close(source);
+    if (written) {
+        unlink(from.c_str());
+    }
+    errno = err;
+    return written;
+}
+
 }  // namespace
 
 bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
@@ -269,7 +329,9 @@ BOOL DeleteFileA(LPCSTR name) {
 }
 
 // The copy is made in a new file beside the target and put in place in one step, so a failed
-// copy leaves an existing target as it was.
+// copy leaves an existing target as it was; an existing target stays the file it was, as
+// ReplaceFileA keeps it. Where no new file can stand beside it (a device, a folder that may
+// not be written), the copy is written into the target itself.
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     std::string from;
     std::string to;
@@ -283,31 +345,44 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     // A copy onto its own source (by any spelling or link) would end with the source, now
     // the copy, deleted by the caller: refused as Windows refuses it.
     struct stat sourceInfo;
-    struct stat targetInfo;
-    if (fstat(source, &sourceInfo) == 0 && stat(to.c_str(), &targetInfo) == 0 &&
-        sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino) {
+    struct stat old;
+    bool exists = stat(to.c_str(), &old) == 0;
+    if (fstat(source, &sourceInfo) == 0 && exists && sourceInfo.st_dev == old.st_dev &&
+        sourceInfo.st_ino == old.st_ino) {
         close(source);
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
     fcntl(source, F_SETFL, fcntl(source, F_GETFL) & ~O_NONBLOCK);
+    bool replacing = exists && !failIfExists;
     size_t slash = to.find_last_of('/');
     std::string scratch =
         (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + ".zelcopy-XXXXXX";
-    int copy = mkstemp(scratch.data());
+    int copy = replacing && !S_ISREG(old.st_mode) ? -1 : mkstemp(scratch.data());
+    if (copy < 0 && replacing && (!S_ISREG(old.st_mode) || errno == EACCES || errno == EROFS)) {
+        bool written = WriteInPlace(source, to, old);
+        int err = errno;
+        close(source);
+        if (!written) {
+            errno = err;
+            return FailWithErrno(to.c_str());
+        }
+        SetLastError(ERROR_SUCCESS);
+        return TRUE;
+    }
     if (copy < 0) {
         BOOL result = FailWithErrno(to.c_str());
         close(source);
         return result;
     }
-    struct stat old;
-    mode_t mode = (stat(to.c_str(), &old) == 0) ? (old.st_mode & 07777) : NewFileMode();
+    mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
     bool copied = fchmod(copy, mode) == 0 && CopyContent(source, copy) && fsync(copy) == 0;
     int err = errno;
     close(source);
     copied = (close(copy) == 0) && copied;
     if (copied) {
         copied = failIfExists ? PlaceWithoutReplacing(scratch, to)
+                 : exists     ? ReplaceKeepingIdentity(scratch, to, old)
                               : rename(scratch.c_str(), to.c_str()) == 0;
         err = errno;
     }
@@ -335,10 +410,6 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     return TRUE;
 }
 
-// In one step where the file can be swapped whole (a plain file with no other name, whose
-// owner and rights the replacement can take on); otherwise the content is written into the
-// file itself, after its space is taken, so that a full disk fails before the old content is
-// touched.
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR, DWORD, LPVOID, LPVOID) {
     std::string to;
     std::string from;
@@ -349,48 +420,9 @@ BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR, DWORD, LPVOID, LP
     if (stat(to.c_str(), &old) != 0) {
         return FailWithErrno(to.c_str());
     }
-    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) {
-        return FailWithErrno(from.c_str());
-    }
-    if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
-        char* real = realpath(to.c_str(), nullptr);
-        bool swapped = real != nullptr && fchown(source, old.st_uid, old.st_gid) == 0 &&
-                       fchmod(source, old.st_mode & 07777) == 0 && fsync(source) == 0 &&
-                       rename(from.c_str(), real) == 0;
-        std::free(real);
-        if (swapped) {
-            close(source);
-            SetLastError(ERROR_SUCCESS);
-            return TRUE;
-        }
-    }
-    int target = open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (target < 0) {
-        BOOL result = FailWithErrno(to.c_str());
-        close(source);
-        return result;
-    }
-    fcntl(target, F_SETFL, fcntl(target, F_GETFL) & ~O_NONBLOCK);
-    struct stat content;
-    bool plain = S_ISREG(old.st_mode);
-    bool written = fstat(source, &content) == 0;
-    if (written && plain && content.st_size > 0 &&
-        fallocate(target, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0 && errno == ENOSPC) {
-        ftruncate(target, old.st_size);  // gives back what was taken past the end
-        errno = ENOSPC;
-        written = false;
-    }
-    written = written && CopyContent(source, target) &&
-              (!plain || (ftruncate(target, content.st_size) == 0 && fsync(target) == 0));
-    int err = errno;
-    close(source);
-    written = close(target) == 0 && written;
-    if (!written) {
-        errno = err;
+    if (!ReplaceKeepingIdentity(from, to, old)) {
         return FailWithErrno(to.c_str());
     }
-    unlink(from.c_str());
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // Windows error numbers as the layer gives them, and as the programs show them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -151,6 +152,27 @@ TEST_F(FileCalls, CopyOntoItsOwnSourceIsRefused) {
         EXPECT_EQ(content, "only copy");
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+}
+
+// A copy over an existing target leaves it the file it was: a link keeps pointing at the file
+// that takes the copy, a device stays a device.
+TEST_F(FileCalls, CopyOverAnExistingTargetKeepsWhatItIs) {
+    std::string from = (dir / "from.txt").string();
+    std::ofstream(from) << "new";
+    std::ofstream(dir / "real.txt") << "old";
+    fs::create_symlink("real.txt", dir / "link.txt");
+    EXPECT_TRUE(CopyFileA(from.c_str(), (dir / "link.txt").c_str(), FALSE));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(fs::file_size(dir / "real.txt"), 3u);
+
+    // Root's own node, so that nothing of the system's is at stake; /dev/null otherwise.
+    fs::path device = "/dev/null";
+    if (geteuid() == 0) {
+        device = dir / "null";
+        ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    EXPECT_TRUE(CopyFileA(from.c_str(), device.c_str(), FALSE));
+    EXPECT_TRUE(fs::is_character_file(device));
 }
 
 // The replaced file stays what it was: what a link points to takes the content, rights and
