@@ -89,6 +89,36 @@ TEST_F(Terminal, PromptsNameTheButtonsAndTheDefault) {
     FinishTerminal(session);
 }
 
+// A name from data may carry control characters (a crafted backup, a typed path): on the
+// terminal they are shown as ^X, never sent, so that they cannot retitle or clear it.
+TEST_F(Terminal, ControlCharactersFromDataAreShownNotSent) {
+    const std::string crafted = "\x1b]0;owned\x07\x1b[2J";
+    const std::string shown = "^[]0;owned^G^[[2J";
+    TerminalSession box = StartProbe({"box", "48", "Z" + crafted, "Soubor " + crafted + "!"});
+    ASSERT_TRUE(WaitForOutput(box, "[Enter] OK"));
+    TypeKeys(box, "\r");
+    ASSERT_TRUE(WaitForOutput(box, "probe-done"));
+    FinishTerminal(box);
+    EXPECT_NE(box.output.find("Z" + shown), std::string::npos) << box.output;
+    EXPECT_NE(box.output.find("Soubor " + shown + "!"), std::string::npos) << box.output;
+
+    TerminalSession save = StartProbe({"save", "T" + crafted, dir.string(), "N" + crafted + ".txt",
+                                       "txt", "0x8806", "popis" + crafted, "*.txt"});
+    ASSERT_TRUE(WaitForOutput(save, "]: "));
+    TypeKeys(save, "\x04");
+    ASSERT_TRUE(WaitForOutput(save, "probe-done"));
+    FinishTerminal(save);
+    EXPECT_NE(save.output.find("T" + shown), std::string::npos) << save.output;
+    EXPECT_NE(save.output.find("[N" + shown + ".txt]"), std::string::npos) << save.output;
+    EXPECT_NE(save.output.find("popis" + shown), std::string::npos) << save.output;
+
+    for (const std::string& output : {box.output, save.output}) {
+        EXPECT_EQ(output.find("\x1b]0;"), std::string::npos);
+        EXPECT_EQ(output.find("\x07"), std::string::npos);
+        EXPECT_EQ(output.find("\x1b[2J"), std::string::npos);
+    }
+}
+
 class TerminalFiles : public Terminal {
   protected:
     void SetUp() override {
