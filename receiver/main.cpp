@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     run.fileName = parameters.fileName;
     run.outputFolder = ChooseOutputFolder(run.fileName);
     run.receiveTarget = ChooseReceiveTarget(run);
-    DiscardStagingOnInterrupt(run.receiveTarget, run.mode);
+    DiscardReceivedAtEarlyEnd();
     HANDLE port = OpenPort(run.portName, PortProfile::Receive);
     if (run.hint) {
         ShowInstructionBox(Program::Zelpull, run.mode);

@@ -34,8 +34,7 @@ BufferedFile CreateReceiveTarget(const std::string& receiveTarget) {
     BufferedFile file;
     file.handle = CreateStagingFile(receiveTarget);
     if (file.handle == INVALID_HANDLE_VALUE) {
-        Fatal(JoinText({Ansi("CHYBA! Nelze vytvořit soubor "), receiveTarget, Ansi(" [kód "),
-                        NumberText(IoResultCode(GetLastError())), "]!"}));
+        ReportUncreatableTarget(receiveTarget);
     }
     return file;
 }

@@ -1,4 +1,4 @@
-// The process: its arguments in Windows-1250 and its end.
+// The process: its arguments in Windows-1250, its number and its end.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +12,10 @@ std::vector<std::string> CommandLineToArgvA(int argc, char** argv) {
         arguments.push_back(AnsiFromUtf8(argv[i]));
     }
     return arguments;
+}
+
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
 }
 
 void ExitProcess(UINT exitCode) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -48,13 +49,25 @@ PortDevice DeviceOf(const std::string& portName) {
     return {"", ""};
 }
 
-std::string GroupOf(const std::string& device) {
+// What gives the user access: joining the device's group, where that group may open it and
+// is not root's; otherwise only the owner may, and a udev rule must give the device a group.
+std::string AccessRemedy(const std::string& device) {
     struct stat info;
-    if (stat(device.c_str(), &info) != 0) {
-        return "";
+    bool known = stat(device.c_str(), &info) == 0;
+    if (!known || (info.st_gid != 0 && (info.st_mode & 060) == 060)) {
+        const group* owners = known ? getgrgid(info.st_gid) : nullptr;
+        std::string name = owners != nullptr ? owners->gr_name
+                           : known           ? std::to_string(info.st_gid)
+                                             : "dialout";
+        return "join the group " + name + " (sudo usermod -aG " + name +
+               " $USER, then log in again)";
     }
-    const group* owner = getgrgid(info.st_gid);
-    return owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
+    const passwd* owner = getpwuid(info.st_uid);
+    std::string kernelName = device.substr(device.find_last_of('/') + 1);
+    return "only its owner " + (owner != nullptr ? owner->pw_name : std::to_string(info.st_uid)) +
+           " may open it; a udev rule gives you access, e.g. the line KERNEL==\"" + kernelName +
+           "\", GROUP=\"dialout\", MODE=\"0660\" in /etc/udev/rules.d/50-zel.rules, then join "
+           "dialout (sudo usermod -aG dialout $USER) and log in again";
 }
 
 // The box only says that the port would not open; on a terminal one line more says why
@@ -79,13 +92,9 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
                 line += "no such device; " + remedy;
                 break;
             case EACCES:
-            case EPERM: {
-                std::string group = GroupOf(device.path);
-                line += "not permitted; join the group " + (group.empty() ? "dialout" : group) +
-                        " (sudo usermod -aG " + (group.empty() ? "dialout" : group) +
-                        " $USER, then log in again)";
+            case EPERM:
+                line += "not permitted; " + AccessRemedy(device.path);
                 break;
-            }
             case EBUSY:
             case EWOULDBLOCK:
                 line += "busy; another program holds it open";

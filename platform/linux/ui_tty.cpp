@@ -106,8 +106,9 @@ int AnswerBox(const BoxQuestion& box) {
                   ", Esc: " + Plain(ButtonFor(dismiss).label) + ") ";
     }
     TerminalQuestion question(true);
-    WriteTerminal("\n" + Heading(box.caption) + "\n" + Wrapped(box.text, TerminalWidth() - 1) +
-                  "\n" + prompt);
+    // A box's text may carry names from data: their control characters are shown, not sent.
+    WriteTerminal("\n" + Heading(VisibleText(box.caption, false)) + "\n" +
+                  Wrapped(VisibleText(box.text, true), TerminalWidth() - 1) + "\n" + prompt);
     for (;;) {
         char key = 0;
         TerminalInput input = ReadTerminalKey(key);
@@ -163,12 +164,14 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     if (!proposed.empty() && proposed[0] == '/') {
         proposed = proposed.substr(proposed.find_last_of('/') + 1);
     }
-    WriteTerminal("\n" + Heading(dialog.title) + "\nSložka: " + FolderOf(dialog) + "\n" +
-                  (types.empty() ? "" : "Typ: " + types + "\n") +
+    WriteTerminal("\n" + Heading(VisibleText(dialog.title, false)) +
+                  "\nSložka: " + VisibleText(FolderOf(dialog), false) + "\n" +
+                  (types.empty() ? "" : "Typ: " + VisibleText(types, false) + "\n") +
                   (proposed.empty() ? "" : "Enter přijme navržený název; ") +
                   "Ctrl-D nebo Ctrl-C zruší.\n");
     for (;;) {
-        WriteTerminal("Název souboru" + (proposed.empty() ? "" : " [" + proposed + "]") + ": ");
+        WriteTerminal("Název souboru" +
+                      (proposed.empty() ? "" : " [" + VisibleText(proposed, false) + "]") + ": ");
         std::string line;
         TerminalInput input = ReadTerminalLine(line);
         if (input != TerminalInput::Text) {

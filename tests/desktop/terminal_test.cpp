@@ -1,6 +1,7 @@
 // Terminal mode as a person meets it on a pseudo-terminal: one key answers a box, the file
 // prompt offers the proposed name, Ctrl-C and Ctrl-D cancel and leave the terminal as it
 // was; the progress line of a transfer; why a port would not open.
+#include <grp.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -86,6 +87,36 @@ TEST_F(Terminal, PromptsNameTheButtonsAndTheDefault) {
     ASSERT_TRUE(WaitForOutput(session, "answer 7"));
     EXPECT_NE(session.output.find("Ne\r\n"), std::string::npos);  // the answer is echoed
     FinishTerminal(session);
+}
+
+// A name from data may carry control characters (a crafted backup, a typed path): on the
+// terminal they are shown as ^X, never sent, so that they cannot retitle or clear it.
+TEST_F(Terminal, ControlCharactersFromDataAreShownNotSent) {
+    const std::string crafted = "\x1b]0;owned\x07\x1b[2J";
+    const std::string shown = "^[]0;owned^G^[[2J";
+    TerminalSession box = StartProbe({"box", "48", "Z" + crafted, "Soubor " + crafted + "!"});
+    ASSERT_TRUE(WaitForOutput(box, "[Enter] OK"));
+    TypeKeys(box, "\r");
+    ASSERT_TRUE(WaitForOutput(box, "probe-done"));
+    FinishTerminal(box);
+    EXPECT_NE(box.output.find("Z" + shown), std::string::npos) << box.output;
+    EXPECT_NE(box.output.find("Soubor " + shown + "!"), std::string::npos) << box.output;
+
+    TerminalSession save = StartProbe({"save", "T" + crafted, dir.string(), "N" + crafted + ".txt",
+                                       "txt", "0x8806", "popis" + crafted, "*.txt"});
+    ASSERT_TRUE(WaitForOutput(save, "]: "));
+    TypeKeys(save, "\x04");
+    ASSERT_TRUE(WaitForOutput(save, "probe-done"));
+    FinishTerminal(save);
+    EXPECT_NE(save.output.find("T" + shown), std::string::npos) << save.output;
+    EXPECT_NE(save.output.find("[N" + shown + ".txt]"), std::string::npos) << save.output;
+    EXPECT_NE(save.output.find("popis" + shown), std::string::npos) << save.output;
+
+    for (const std::string& output : {box.output, save.output}) {
+        EXPECT_EQ(output.find("\x1b]0;"), std::string::npos);
+        EXPECT_EQ(output.find("\x07"), std::string::npos);
+        EXPECT_EQ(output.find("\x1b[2J"), std::string::npos);
+    }
 }
 
 class TerminalFiles : public Terminal {
@@ -216,7 +247,7 @@ class TerminalRun : public FlowTest {
             env["ZEL_COM1"] = line;
         }
         WriteFileBytes(dir / "answers.txt", "");
-        return StartInTerminal(argv, env, dir.string());
+        return StartInTerminal(argv, env, dir.string(), user);
     }
 };
 
@@ -301,18 +332,46 @@ TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
         << session.output;
 }
 
-TEST_F(TerminalRun, ForbiddenDeviceNamesTheGroupToJoin) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may open any device";
+// The advice must give access: joining a group only where that group may open the device and
+// is not root's; otherwise a udev rule. As root the program runs as nobody, whom root's and
+// dialout's devices refuse.
+TEST_F(TerminalRun, ForbiddenDeviceIsExplainedWithAdviceThatGivesAccess) {
+    struct Case {
+        const char* name;
+        fs::perms perms;
+        const char* group;  // given to the device when the tests run as root
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"owner-only", fs::perms::owner_read | fs::perms::owner_write, "root",
+         "may open it; a udev rule gives you access, e.g. the line KERNEL==\"owner-only\", "
+         "GROUP=\"dialout\", MODE=\"0660\" in /etc/udev/rules.d/50-zel.rules"},
+        {"group-shared",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::group_write,
+         "dialout", "not permitted; join the group dialout (sudo usermod -aG dialout $USER"},
+    };
+    bool root = geteuid() == 0;
+    user = root ? 65534 : 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const group* wanted = getgrnam(c.group);
+        if (!root && std::string(c.group) != "root") {
+            continue;  // only root can give a device to another group
+        }
+        ASSERT_TRUE(!root || wanted != nullptr) << c.group;
+        WriteFileBytes(dir / c.name, "");
+        fs::permissions(dir / c.name, root ? c.perms : fs::perms::none);
+        if (root) {
+            ASSERT_EQ(chown((dir / c.name).c_str(), 0, wanted->gr_gid), 0);
+        }
+        TerminalSession session = StartZelpull({"got.txt"}, (dir / c.name).string(), "tty");
+        ASSERT_TRUE(WaitForOutput(session, "CHYBA!"));
+        TypeKeys(session, "\r");
+        FinishTerminal(session);
+        EXPECT_NE(session.output.find(c.expected), std::string::npos) << session.output;
+        EXPECT_EQ(session.output.find("join the group root"), std::string::npos) << session.output;
     }
-    WriteFileBytes(dir / "locked", "");
-    fs::permissions(dir / "locked", fs::perms::none);
-    TerminalSession session = StartZelpull({"got.txt"}, (dir / "locked").string(), "tty");
-    ASSERT_TRUE(WaitForOutput(session, "CHYBA!"));
-    TypeKeys(session, "\r");
-    FinishTerminal(session);
-    EXPECT_NE(session.output.find("not permitted; join the group "), std::string::npos)
-        << session.output;
 }
 
 }  // namespace

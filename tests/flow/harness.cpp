@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -152,7 +153,11 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
         dup2(err, STDERR_FILENO);
         int none = open("/dev/null", O_RDONLY);
         dup2(none, STDIN_FILENO);
-        chdir(dir.c_str());
+        chdir((workDir.empty() ? dir : workDir).c_str());
+        if (user != 0 && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
+            _exit(126);
+        }
         for (const auto& [key, value] : env) {
             setenv(key.c_str(), value.c_str(), 1);
         }

@@ -51,6 +51,8 @@ class FlowTest : public ::testing::Test {
     std::vector<std::string> answers;
     std::map<std::string, std::string> environment;
     fs::path dir;
+    fs::path workDir;  // where the program starts; `dir` when empty
+    uid_t user = 0;    // when not 0 (and the tests run as root), the program runs as this user
 
     Emulator StartEmulator(const std::vector<std::string>& arguments);
     EmulatorReport FinishEmulator(Emulator& emulator, int waitMs = 10000);
