@@ -4,6 +4,7 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "adapter_latency.h"
 #include "capture.h"
 #include "clock.h"
 #include "errors.h"
@@ -140,6 +142,31 @@ ssize_t TakeWaiting(int fd, BYTE* buffer, DWORD room) {
     }
 }
 
+// Asks the driver to pass received bytes on at once (for a USB adapter: a latency timer of
+// 1 ms instead of 16). A driver without the call (a pseudo-terminal) or one that refuses it
+// leaves everything as it was, and that is no error.
+void RequestLowLatency(int fd) {
+    serial_struct info;
+    if (ioctl(fd, TIOCGSERIAL, &info) == 0 && !(info.flags & ASYNC_LOW_LATENCY)) {
+        info.flags |= ASYNC_LOW_LATENCY;
+        ioctl(fd, TIOCSSERIAL, &info);
+    }
+}
+
+// Once the line's speed is set: an adapter whose timer is still slow after the request is
+// explained to the person, who can mend it.
+void AdviseOnLatency(HandleObject& port, uint32_t baud) {
+    if (port.latencyChecked) {
+        return;
+    }
+    port.latencyChecked = true;
+    if (std::optional<int> timer = ReadLatencyTimer(port.ttyName)) {
+        if (std::string advice = SlowAdapterAdvice(port.ttyName, *timer, baud); !advice.empty()) {
+            ShowAdapterAdvice(advice);
+        }
+    }
+}
+
 bool GetTermios(int fd, termios2& tio) {
     if (ioctl(fd, TCGETS2, &tio) != 0) {
         FailWithErrno();
@@ -177,9 +204,11 @@ HANDLE OpenPortDevice(LPCSTR portName) {
         return INVALID_HANDLE_VALUE;
     }
     ioctl(fd, TIOCEXCL);
+    RequestLowLatency(fd);
     auto* port = new HandleObject;
     port->fd = fd;
     port->isPort = true;
+    port->ttyName = TtyNameOf(device.path);
     CaptureOpen(device.path);
     WatchInterrupts();
     SetLastError(ERROR_SUCCESS);
@@ -273,6 +302,7 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
         return FALSE;
     }
     CaptureBaudRate(dcb->BaudRate);
+    AdviseOnLatency(*port, dcb->BaudRate);
     return TRUE;
 }
 
