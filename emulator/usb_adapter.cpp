@@ -74,9 +74,12 @@ UsbAdapter* StartUsbAdapter(int master, int latencyMs) {
 
 bool PassToAdapter(UsbAdapter& adapter, const uint8_t* data, size_t size) {
     std::lock_guard<std::mutex> lock(adapter.mutex);
+    // A byte that comes when the timer has already run goes at once, not when the timer's
+    // thread wakes: a late wake would let the next byte slip into the same packet.
     for (size_t i = 0; i < size; ++i) {
         adapter.held.push_back(data[i]);
-        if (adapter.held.size() == kPacketBytes) {
+        if (adapter.held.size() == kPacketBytes ||
+            Clock::now() >= adapter.lastPacket + adapter.latency) {
             SendPacket(adapter);
         }
     }
