@@ -1,5 +1,8 @@
 #include "adapter_latency.h"
 
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "handles.h"
 #include "terminal.h"
 
 namespace {
@@ -137,4 +141,24 @@ std::string SlowAdapterAdvice(const std::string& ttyName, int timerMs, uint32_t 
 // One place that shows the advice, so that it can later go to a desktop dialog as well.
 void ShowAdapterAdvice(const std::string& advice) {
     std::fprintf(stderr, "%s\n", TerminalText(advice).c_str());
+}
+
+void RequestLowLatency(int fd) {
+    serial_struct info;
+    if (ioctl(fd, TIOCGSERIAL, &info) == 0 && !(info.flags & ASYNC_LOW_LATENCY)) {
+        info.flags |= ASYNC_LOW_LATENCY;
+        ioctl(fd, TIOCSSERIAL, &info);
+    }
+}
+
+void AdviseOnLatency(HandleObject& port, uint32_t baud) {
+    if (port.latencyChecked) {
+        return;
+    }
+    port.latencyChecked = true;
+    if (std::optional<int> timer = ReadLatencyTimer(port.ttyName)) {
+        if (std::string advice = SlowAdapterAdvice(port.ttyName, *timer, baud); !advice.empty()) {
+            ShowAdapterAdvice(advice);
+        }
+    }
 }

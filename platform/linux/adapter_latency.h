@@ -1,11 +1,22 @@
 // USB serial adapters that hold the last received bytes until a latency timer runs out: the
-// timer as the system shows it, what it costs the exchange of 128-byte blocks, and the advice
-// for the person who can mend it.
+// request for low latency when a port opens, the timer as the system shows it after that,
+// what it costs the exchange of 128-byte blocks, and the advice for the person who can mend it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+struct HandleObject;
+
+// Asks the driver of the open port `fd` to pass received bytes on at once (for a USB adapter:
+// a latency timer of 1 ms instead of 16). A driver without the call (a pseudo-terminal) or one
+// that refuses it leaves everything as it was, and that is no error.
+void RequestLowLatency(int fd);
+
+// Once the port's speed is set, the first time: an adapter whose timer is still slow after
+// the request is explained to the person, who can mend it.
+void AdviseOnLatency(HandleObject& port, uint32_t baud);
 
 // The folder that stands for /sys: ZEL_SYSFS_ROOT when set (for tests), else /sys.
 std::string SysfsRoot();

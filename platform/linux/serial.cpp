@@ -4,7 +4,6 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -139,31 +138,6 @@ ssize_t TakeWaiting(int fd, BYTE* buffer, DWORD room) {
             return 0;
         }
         return n == 0 ? -1 : n;
-    }
-}
-
-// Asks the driver to pass received bytes on at once (for a USB adapter: a latency timer of
-// 1 ms instead of 16). A driver without the call (a pseudo-terminal) or one that refuses it
-// leaves everything as it was, and that is no error.
-void RequestLowLatency(int fd) {
-    serial_struct info;
-    if (ioctl(fd, TIOCGSERIAL, &info) == 0 && !(info.flags & ASYNC_LOW_LATENCY)) {
-        info.flags |= ASYNC_LOW_LATENCY;
-        ioctl(fd, TIOCSSERIAL, &info);
-    }
-}
-
-// Once the line's speed is set: an adapter whose timer is still slow after the request is
-// explained to the person, who can mend it.
-void AdviseOnLatency(HandleObject& port, uint32_t baud) {
-    if (port.latencyChecked) {
-        return;
-    }
-    port.latencyChecked = true;
-    if (std::optional<int> timer = ReadLatencyTimer(port.ttyName)) {
-        if (std::string advice = SlowAdapterAdvice(port.ttyName, *timer, baud); !advice.empty()) {
-            ShowAdapterAdvice(advice);
-        }
     }
 }
 
