@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "adapter_latency.h"
 #include "capture.h"
 #include "clock.h"
 #include "errors.h"
@@ -186,9 +187,11 @@ HANDLE OpenPortDevice(LPCSTR portName) {
         return INVALID_HANDLE_VALUE;
     }
     ioctl(fd, TIOCEXCL);
+    RequestLowLatency(fd);
     auto* port = new HandleObject;
     port->fd = fd;
     port->isPort = true;
+    port->ttyName = TtyNameOf(device.path);
     CaptureOpen(device.path);
     WatchInterrupts();
     SetLastError(ERROR_SUCCESS);
@@ -282,6 +285,7 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
         return FALSE;
     }
     CaptureBaudRate(dcb->BaudRate);
+    AdviseOnLatency(*port, dcb->BaudRate);
     return TRUE;
 }
 

@@ -105,6 +105,8 @@ TEST_F(Installation, StagedInstallLeavesTheDesktopDatabasesToThePackage) {
     EXPECT_TRUE(fs::exists(stage / "usr/bin/zelpull"));
     EXPECT_TRUE(fs::exists(stage / "usr/share/man/man1/zelpull.1.gz"));
     EXPECT_TRUE(fs::exists(stage / "usr/share/mime/packages/zel.xml"));
+    EXPECT_EQ(ReadFileBytes(stage / "usr/lib/udev/rules.d/60-zel-serial-latency.rules"),
+              ReadFileBytes(fs::path(ZEL_SOURCE_DIR) / "udev/60-zel-serial-latency.rules"));
     EXPECT_FALSE(fs::exists(stage / "usr/share/mime/mime.cache"));
 }
 
