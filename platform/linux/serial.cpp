@@ -12,19 +12,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "capture.h"
 #include "clock.h"
 #include "errors.h"
+#include "explanation.h"
 #include "handles.h"
 #include "interrupts.h"
 #include "profile.h"
-#include "terminal.h"
 #include "text_boundary.h"
-#include "ui.h"
 
 namespace {
 
@@ -57,12 +55,9 @@ std::string GroupOf(const std::string& device) {
     return owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
 }
 
-// The box only says that the port would not open; on a terminal one line more says why
-// and what mends it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
+// The box only says that the port would not open; the explanation says why and what mends
+// it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
 void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err) {
-    if (CurrentUiMode().kind != UiKind::Tty) {
-        return;
-    }
     std::string remedy = "set ZEL_" + portName + "=/dev/ttyUSB0 or a line " + portName +
                          "=/dev/ttyUSB0 in [Ports] of " + SettingsPath();
     std::string line;
@@ -94,7 +89,7 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
                 line += std::strerror(err);
         }
     }
-    std::fprintf(stderr, "%s\n", TerminalText(line).c_str());
+    ExplainFailure(line);
 }
 
 uint64_t NowMs() {

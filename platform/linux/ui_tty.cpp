@@ -105,9 +105,11 @@ int AnswerBox(const BoxQuestion& box) {
         prompt += "(Enter: " + Plain(ButtonFor(buttons.front()).label) +
                   ", Esc: " + Plain(ButtonFor(dismiss).label) + ") ";
     }
+    // An explanation already stands just above when standard error is this terminal.
+    std::string text = isatty(STDERR_FILENO) ? box.text : TextWithExplanation(box);
     TerminalQuestion question(true);
-    WriteTerminal("\n" + Heading(box.caption) + "\n" + Wrapped(box.text, TerminalWidth() - 1) +
-                  "\n" + prompt);
+    WriteTerminal("\n" + Heading(box.caption) + "\n" + Wrapped(text, TerminalWidth() - 1) + "\n" +
+                  prompt);
     for (;;) {
         char key = 0;
         TerminalInput input = ReadTerminalKey(key);

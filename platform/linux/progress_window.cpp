@@ -1,0 +1,137 @@
+#include "progress_window.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "write_all.h"
+
+extern char** environ;
+
+namespace {
+
+struct Window {
+    pid_t pid = -1;
+    int input = -1;  // zenity's standard input: the figures
+    int watch = -1;  // its standard output, which ends with it
+    bool pulsating = false;
+};
+
+Window window;
+bool endedByItself = false;  // a window that ended without Cancel is not opened again
+
+void Forget() {
+    if (window.input >= 0) {
+        close(window.input);
+    }
+    if (window.watch >= 0) {
+        close(window.watch);
+    }
+    window = Window{};
+}
+
+bool Open(const std::string& title, const std::string& text, bool pulsating) {
+    int input[2];
+    int watch[2];
+    if (pipe2(input, O_CLOEXEC) != 0) {
+        return false;
+    }
+    if (pipe2(watch, O_CLOEXEC) != 0) {
+        close(input[0]);
+        close(input[1]);
+        return false;
+    }
+    // A window that ended must not end the run through SIGPIPE on the next update.
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> argv = {"zenity",         "--progress",  "--title=" + title,
+                                     "--text=" + text, "--no-markup", "--width=460"};
+    argv.push_back(pulsating ? "--pulsate" : "--percentage=0");
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, watch[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Its own process group: Ctrl-C on a terminal reaches the program, which closes it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    int failed = posix_spawnp(&pid, pointers[0], &actions, &attributes, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(input[0]);
+    close(watch[1]);
+    if (failed != 0) {
+        close(input[1]);
+        close(watch[0]);
+        return false;
+    }
+    window = Window{pid, input[1], watch[0], pulsating};
+    return true;
+}
+
+void Send(const std::string& line) {
+    if (window.input >= 0 && !WriteAll(window.input, line.data(), line.size())) {
+        close(window.input);  // it has ended; the watch tells how
+        window.input = -1;
+    }
+}
+
+}  // namespace
+
+void ShowProgressWindow(const std::string& title, const std::string& text, int percent) {
+    bool pulsating = percent < 0;
+    if (window.pid > 0 && window.pulsating != pulsating) {
+        CloseProgressWindow();
+    }
+    if (window.pid < 0 && (endedByItself || !Open(title, text, pulsating))) {
+        return;
+    }
+    std::string update = "#" + text + "\n";
+    if (!pulsating) {
+        update = std::to_string(percent > 100 ? 100 : percent) + "\n" + update;
+    }
+    Send(update);
+}
+
+void CloseProgressWindow() {
+    if (window.pid < 0) {
+        return;
+    }
+    kill(window.pid, SIGTERM);
+    while (waitpid(window.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    Forget();
+}
+
+int ProgressWindowWatch() {
+    return window.watch;
+}
+
+bool ProgressWindowCancelled() {
+    if (window.pid < 0) {
+        return false;
+    }
+    int status = 0;
+    while (waitpid(window.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Forget();
+    bool cancelled = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    endedByItself = !cancelled;
+    return cancelled;
+}
