@@ -127,11 +127,24 @@ bool ProgressWindowCancelled() {
     if (window.pid < 0) {
         return false;
     }
+    // Its output closes as it exits: give it a moment to be gone.
     int status = 0;
-    while (waitpid(window.pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        ended = waitpid(window.pid, &status, WNOHANG);
+        if (ended != 0 && !(ended < 0 && errno == EINTR)) {
+            break;
+        }
+        usleep(10 * 1000);
+    }
+    if (ended == 0) {
+        // It closed its output but goes on: nothing more to learn from watching it.
+        close(window.watch);
+        window.watch = -1;
+        return false;
     }
     Forget();
-    bool cancelled = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    bool cancelled = ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 1;
     endedByItself = !cancelled;
     return cancelled;
 }

@@ -10,6 +10,6 @@ void ShowProgressWindow(const std::string& title, const std::string& text, int p
 void CloseProgressWindow();
 // A descriptor that becomes readable when the window ends by itself; -1 when none is open.
 int ProgressWindowWatch();
-// Called once that descriptor is readable: collects the window; true when the person
-// cancelled it.
+// Called once that descriptor is readable: collects the window when it has ended; true when
+// the person cancelled it.
 bool ProgressWindowCancelled();
