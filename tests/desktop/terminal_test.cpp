@@ -407,6 +407,30 @@ TEST_F(TerminalRun, RefusedPortIsExplainedOnTheTerminal) {
     }
 }
 
+TEST_F(TerminalRun, ExplanationStandsInTheBoxWhenStandardErrorIsALog) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    std::string missing = (dir / "missing").string();
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>log.txt", BinPath("zelpull"),
+                                     "got.txt"};
+    TerminalSession session = StartInTerminal(argv,
+                                              {{"ZEL_UI", "tty"},
+                                               {"ZEL_INI", (dir / "win.ini").string()},
+                                               {"ZEL_COM1", missing},
+                                               {"LANG", "C.UTF-8"}},
+                                              dir.string());
+    ASSERT_TRUE(WaitForOutput(session, "[Enter] OK")) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    std::string explanation = "COM1 is " + missing + " (from ZEL_COM1): no such device";
+    size_t box = session.output.find("CHYBA! Nelze otevřít sériový port COM1!");
+    ASSERT_NE(box, std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("――――", box), std::string::npos) << session.output;
+    // Wrapped to the terminal's width.
+    EXPECT_NE(session.output.find("COM1 is " + missing, box), std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("(from ZEL_COM1):", box), std::string::npos) << session.output;
+    EXPECT_NE(ReadFileBytes(dir / "log.txt").find(explanation), std::string::npos);
+}
+
 TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
     WriteFileBytes(dir / "device.txt", "abc");
     Emulator sim = StartEmulator({"--wait", "3", "send", "device.txt"});
