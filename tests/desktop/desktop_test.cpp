@@ -429,6 +429,45 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
     EXPECT_EQ(ReadFileBytes(dir / "got.txt"), data);
 }
 
+TEST_F(FakeZenity, CompleteBackupHasOneWindowForAllFourParts) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    std::vector<std::string> taken = {"--pace", "take"};
+    uint32_t total = 0;
+    for (int part = 0; part < 4; ++part) {
+        std::string suffix = ".ze" + std::to_string(part);
+        WriteFileBytes(dir / "data" / ("z" + suffix), PatternBytes(1024u * (part + 1), part));
+        taken.push_back((dir / "data" / ("taken" + suffix)).string());
+        total += 1024u * (part + 1);
+    }
+    Emulator sim = StartEmulator(taken);
+    environment["ZEL_COM1"] = sim.line;
+    ProbeRun run =
+        RunWithoutTerminal(dir, {"/b", (dir / "data" / "z.ze0").string()}, environment, "zelpush");
+    FinishEmulator(sim);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // The instruction box, one window over the whole transfer, the outcome.
+    ASSERT_EQ(Calls(), 3);
+    EXPECT_EQ(Call(0)[0], "--question");
+    EXPECT_EQ(Call(1)[0], "--progress");
+    EXPECT_EQ(Call(2)[0], "--info");
+    std::string updates = ReadFileBytes(dir / "calls" / "progress1");
+    std::string of = " z " + std::to_string(total) + " B)";
+    EXPECT_NE(updates.find("#Přenos: část 1 ze 4, "), std::string::npos) << updates;
+    EXPECT_NE(updates.find("100\n#Přenos: část 4 ze 4, 100 % (" + std::to_string(total) + of),
+              std::string::npos)
+        << updates;
+    // The share never falls back when the next part begins.
+    int last = -1;
+    std::istringstream lines(updates);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') {
+            EXPECT_GE(std::stoi(line), last) << updates;
+            last = std::stoi(line);
+        }
+    }
+}
+
 // ---- The real dialogs in an X server of their own. ----
 
 class RealDesktop : public FlowTest {
