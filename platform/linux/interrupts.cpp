@@ -109,12 +109,14 @@ int PollPort(int fd, short events, short& revents, int64_t timeoutMs) {
         int64_t piece = left < 0 ? slice : slice < 0 ? left : std::min(left, slice);
         int limit = piece < 0 ? -1 : static_cast<int>(std::min<int64_t>(piece, INT_MAX));
         ready = poll(entries, entries[2].fd < 0 ? 2 : 3, limit);
-        if (ready > 0 && entries[2].revents != 0) {
+        if (ready > 0 && entries[2].fd >= 0 && entries[2].revents != 0) {
             if (ProgressWindowCancelled()) {
                 EndForSignal(SIGINT);
             }
-            entries[2].fd = -1;
-            ready = entries[0].revents != 0 ? 1 : 0;
+            entries[2] = {-1, 0, 0};
+            if (--ready == 0) {
+                continue;  // the window's end was all: the wait goes on
+            }
         }
         if (ready != 0 || (left >= 0 && (left -= limit) <= 0)) {
             break;

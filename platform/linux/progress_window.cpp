@@ -17,8 +17,9 @@ namespace {
 
 struct Window {
     pid_t pid = -1;
-    int input = -1;  // zenity's standard input: the figures
-    int watch = -1;  // its standard output, which ends with it
+    int input = -1;   // zenity's standard input: the figures
+    int watch = -1;   // its standard output, which ends with it
+    int errors = -1;  // its standard error, read once it has ended
     bool pulsating = false;
 };
 
@@ -32,20 +33,44 @@ void Forget() {
     if (window.watch >= 0) {
         close(window.watch);
     }
+    if (window.errors >= 0) {
+        close(window.errors);
+    }
     window = Window{};
 }
 
+void ClosePipes(int (&ends)[3][2]) {
+    for (auto& pair : ends) {
+        for (int fd : pair) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+}
+
+// GTK ends with 1 when it cannot reach the display, as for Cancel: its message tells them apart.
+bool CouldNotShow(int errors) {
+    std::string text;
+    char chunk[512];
+    ssize_t n = 0;
+    while ((n = read(errors, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    return text.find("cannot open display") != std::string::npos;
+}
+
 bool Open(const std::string& title, const std::string& text, bool pulsating) {
-    int input[2];
-    int watch[2];
-    if (pipe2(input, O_CLOEXEC) != 0) {
-        return false;
+    int ends[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};  // input, watch, errors
+    for (auto& pair : ends) {
+        if (pipe2(pair, O_CLOEXEC) != 0) {
+            ClosePipes(ends);
+            return false;
+        }
     }
-    if (pipe2(watch, O_CLOEXEC) != 0) {
-        close(input[0]);
-        close(input[1]);
-        return false;
-    }
+    fcntl(ends[2][0], F_SETFL, O_NONBLOCK);
+    int(&input)[2] = ends[0];
+    int(&watch)[2] = ends[1];
     // A window that ended must not end the run through SIGPIPE on the next update.
     signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> argv = {"zenity",         "--progress",  "--title=" + title,
@@ -60,7 +85,7 @@ bool Open(const std::string& title, const std::string& text, bool pulsating) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, watch[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[2][1], STDERR_FILENO);
     // Its own process group: Ctrl-C on a terminal reaches the program, which closes it.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -74,14 +99,14 @@ bool Open(const std::string& title, const std::string& text, bool pulsating) {
     int failed = posix_spawnp(&pid, pointers[0], &actions, &attributes, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    close(input[0]);
-    close(watch[1]);
     if (failed != 0) {
-        close(input[1]);
-        close(watch[0]);
+        ClosePipes(ends);
         return false;
     }
-    window = Window{pid, input[1], watch[0], pulsating};
+    close(input[0]);
+    close(watch[1]);
+    close(ends[2][1]);
+    window = Window{pid, input[1], watch[0], ends[2][0], pulsating};
     return true;
 }
 
@@ -143,8 +168,9 @@ bool ProgressWindowCancelled() {
         window.watch = -1;
         return false;
     }
+    bool cancelled =
+        ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 1 && !CouldNotShow(window.errors);
     Forget();
-    bool cancelled = ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 1;
     endedByItself = !cancelled;
     return cancelled;
 }

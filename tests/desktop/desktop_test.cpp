@@ -95,7 +95,8 @@ class FakeZenity : public FlowTest {
             << "#!/bin/sh\n"
                "n=$(ls \"$FAKE\" | grep -c '^args')\n"
                "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE/args$n\"\n"
-               "[ \"$1\" = --progress ] && cat > \"$FAKE/progress$n\"\n"
+               "[ \"$1\" = --progress ] && [ ! -f \"$FAKE/exit$n\" ] && cat > "
+               "\"$FAKE/progress$n\"\n"
                "[ -f \"$FAKE/out$n\" ] && cat \"$FAKE/out$n\"\n"
                "[ -f \"$FAKE/err$n\" ] && cat \"$FAKE/err$n\" >&2\n"
                "[ -f \"$FAKE/exit$n\" ] && exit \"$(cat \"$FAKE/exit$n\")\"\n"
@@ -427,6 +428,38 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
         EXPECT_NE(Call(1)[2].find("úspěšně"), std::string::npos);
     }
     EXPECT_EQ(ReadFileBytes(dir / "got.txt"), data);
+}
+
+TEST_F(FakeZenity, WindowsCancelEndsTheRunButAWindowThatCouldNotShowDoesNot) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    std::string data = PatternBytes(3000, 10);
+    WriteFileBytes(dir / "data" / "device.txt", data);
+    WriteFileBytes(dir / "data" / "got.txt", "kept");
+    struct Case {
+        std::string errors;  // what the window's zenity says as it ends with 1
+        int exitCode;
+        std::string got;
+    };
+    const Case cases[] = {
+        {"", 130, "kept"},
+        {"(zenity:1): Gtk-WARNING **: cannot open display: :42\n", 0, data},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        Answer(0, 1, "", c.errors);
+        Emulator sim = StartEmulator({"--pace", "send", (dir / "data" / "device.txt").string()});
+        environment["ZEL_COM1"] = sim.line;
+        ProbeRun run =
+            RunWithoutTerminal(dir, {(dir / "data" / "got.txt").string()}, environment, "zelpull");
+        FinishEmulator(sim);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_EQ(Call(0)[0], "--progress");
+        EXPECT_TRUE(ReadFileBytes(dir / "data" / "got.txt") == c.got) << run.errors;
+        EXPECT_FALSE(fs::exists(dir / "data" / ".got.txt.zelpart"));
+    }
 }
 
 TEST_F(FakeZenity, CompleteBackupHasOneWindowForAllFourParts) {
