@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -508,6 +509,11 @@ class RealDesktop : public FlowTest {
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "zenity", "import"}) {
             if (!FoundInPath(tool)) {
+                // CI installs every tool: there a missing one is a failure, not a skip.
+                const char* ci = std::getenv("CI");
+                if (ci != nullptr && std::string(ci) == "true") {
+                    FAIL() << tool << " is not installed (scripts/install-deps brings it)";
+                }
                 GTEST_SKIP() << tool << " is not installed (scripts/install-deps brings it)";
             }
         }
