@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "child_process.h"
+#include "explanation.h"
 #include "status_line.h"
 #include "text_boundary.h"
 #include "transcript.h"
@@ -214,6 +215,11 @@ bool TerminalReachable() {
     return true;
 }
 
+std::string TextWithExplanation(const BoxQuestion& box) {
+    return box.explanation.empty() ? box.text
+                                   : box.text + "\n\n――――――――――――――――――――\n" + box.explanation;
+}
+
 std::vector<int> ButtonsOf(UINT style) {
     switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL:
@@ -267,6 +273,11 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
+    if (std::string why = NumberExplanation(question.caption, question.text, question.style);
+        !why.empty()) {
+        ExplainFailure(why);
+    }
+    question.explanation = TakeExplanation();
     int answer = CurrentUiMode().answerBox(question);
     AppendTranscript({{"type", "box"},
                       {"caption", question.caption},

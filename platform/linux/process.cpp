@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "status_line.h"
 #include "text_boundary.h"
 #include "win32.h"
 
@@ -19,6 +20,7 @@ DWORD GetCurrentProcessId() {
 }
 
 void ExitProcess(UINT exitCode) {
+    ClearStatusLine();  // no progress window outlives the run
     std::fflush(nullptr);
     _exit(static_cast<int>(exitCode));
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,12 +20,11 @@
 #include "capture.h"
 #include "clock.h"
 #include "errors.h"
+#include "explanation.h"
 #include "handles.h"
 #include "interrupts.h"
 #include "profile.h"
-#include "terminal.h"
 #include "text_boundary.h"
-#include "ui.h"
 
 namespace {
 
@@ -71,12 +69,9 @@ std::string AccessRemedy(const std::string& device) {
            "dialout (sudo usermod -aG dialout $USER) and log in again";
 }
 
-// The box only says that the port would not open; on a terminal one line more says why
-// and what mends it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
+// The box only says that the port would not open; the explanation says why and what mends
+// it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
 void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err) {
-    if (CurrentUiMode().kind != UiKind::Tty) {
-        return;
-    }
     std::string remedy = "set ZEL_" + portName + "=/dev/ttyUSB0 or a line " + portName +
                          "=/dev/ttyUSB0 in [Ports] of " + SettingsPath();
     std::string line;
@@ -104,7 +99,7 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
                 line += std::strerror(err);
         }
     }
-    std::fprintf(stderr, "%s\n", TerminalText(line).c_str());
+    ExplainFailure(line);
 }
 
 uint64_t NowMs() {

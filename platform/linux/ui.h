@@ -14,6 +14,7 @@ struct BoxQuestion {
     std::string caption;
     std::string text;
     UINT style;
+    std::string explanation = {};  // why it failed, shown below the text where a person reads it
 };
 
 struct FileQuestion {
@@ -54,6 +55,9 @@ const UiMode& FallbackMode();
 bool DesktopDialogsAvailable();
 // Whether a person can be asked on a terminal: standard input is one, or /dev/tty opens.
 bool TerminalReachable();
+
+// The box's text with its explanation below, after a blank line and a rule that set it apart.
+std::string TextWithExplanation(const BoxQuestion& box);
 
 // The buttons a style offers, in order: IDOK, IDCANCEL, IDYES, IDNO.
 std::vector<int> ButtonsOf(UINT style);

@@ -51,9 +51,10 @@ int RunZenity(const std::vector<std::string>& arguments, std::string& output) {
 
 int AnswerBox(const BoxQuestion& box) {
     std::vector<int> buttons = ButtonsOf(box.style);
-    std::vector<std::string> arguments = {
-        buttons.size() == 1 ? "--info" : "--question", "--title=" + box.caption,
-        "--text=" + box.text, "--no-markup", std::string("--icon-name=") + IconName(box.style)};
+    std::vector<std::string> arguments = {buttons.size() == 1 ? "--info" : "--question",
+                                          "--title=" + box.caption,
+                                          "--text=" + TextWithExplanation(box), "--no-markup",
+                                          std::string("--icon-name=") + IconName(box.style)};
     switch (box.style & MB_TYPEMASK) {
         case MB_OKCANCEL:
             arguments.insert(arguments.end(), {"--ok-label=_OK", "--cancel-label=_Storno"});

@@ -105,10 +105,15 @@ int AnswerBox(const BoxQuestion& box) {
         prompt += "(Enter: " + Plain(ButtonFor(buttons.front()).label) +
                   ", Esc: " + Plain(ButtonFor(dismiss).label) + ") ";
     }
+    // An explanation already stands just above when standard error is this terminal.
+    std::string text = isatty(STDERR_FILENO) ? box.text : TextWithExplanation(box);
     TerminalQuestion question(true);
     // A box's text may carry names from data: their control characters are shown, not sent.
-    WriteTerminal("\n" + Heading(VisibleText(box.caption, false)) + "\n" +
-                  Wrapped(VisibleText(box.text, true), TerminalWidth() - 1) + "\n" + prompt);
+    WriteTerminal("
+" + Heading(VisibleText(box.caption, false)) + "
+" +
+                  Wrapped(VisibleText(text, true), TerminalWidth() - 1) + "
+" + prompt);
     for (;;) {
         char key = 0;
         TerminalInput input = ReadTerminalKey(key);

@@ -233,10 +233,16 @@ TEST_F(Terminal, DesktopModeWithoutZenityAsksOnTheTerminal) {
 
 class TerminalRun : public FlowTest {
   protected:
+    // `columns` above 0 narrows the terminal first.
     TerminalSession StartZelpull(const std::vector<std::string>& arguments, const std::string& line,
-                                 const std::string& mode) {
+                                 const std::string& mode, int columns = 0) {
         std::ofstream(dir / "win.ini") << "[ZEL]\n" << settings;
         std::vector<std::string> argv = {BinPath("zelpull")};
+        if (columns > 0) {
+            argv.insert(
+                argv.begin(),
+                {"sh", "-c", "stty cols " + std::to_string(columns) + "; exec \"$0\" \"$@\""});
+        }
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::map<std::string, std::string> env = environment;
         env["ZEL_UI"] = mode;
@@ -277,6 +283,122 @@ TEST_F(TerminalRun, TransferShowsAProgressLineThatIsGoneBeforeTheBox) {
     EXPECT_EQ(between.find("Přenos"), std::string::npos);
 }
 
+// The status line's texts as they were drawn: each piece after a carriage return.
+std::vector<std::string> DrawnLines(const std::string& output) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = output.find("\rPřenos: ", at)) != std::string::npos) {
+        size_t end = output.find_first_of("\r\n", at + 1);
+        lines.push_back(output.substr(at + 1, end == std::string::npos ? end : end - at - 1));
+        at = end == std::string::npos ? output.size() : end;
+    }
+    return lines;
+}
+
+TEST_F(TerminalRun, CompleteBackupShowsOneLineOverAllFourParts) {
+    // Parts of 2 KiB at the line's speed: each lasts long enough to be drawn.
+    std::vector<std::string> parts;
+    for (int part = 0; part < 4; ++part) {
+        std::string name = "device.ze" + std::to_string(part);
+        WriteFileBytes(dir / name, PatternBytes(2048, part));
+        parts.push_back(name);
+    }
+    std::vector<std::string> arguments = {"--pace", "send"};
+    arguments.insert(arguments.end(), parts.begin(), parts.end());
+    Emulator sim = StartEmulator(arguments);
+    TerminalSession session = StartZelpull({"/b", "zaloha.ze0"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "úspěšně", 30000)) << session.output;
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "zaloha.ze3"), PatternBytes(2048, 3));
+
+    std::vector<std::string> lines = DrawnLines(session.output);
+    ASSERT_FALSE(lines.empty()) << session.output;
+    EXPECT_EQ(lines.front().rfind("Přenos: část 1 ze 4, 0 % (", 0), 0u) << lines.front();
+    // Later parts go on counting the whole backup's bytes (the parts' slots, 1 MiB in all).
+    bool laterPart = false;
+    for (const std::string& text : lines) {
+        EXPECT_NE(text.find(" z 1048576 B), bloky: "), std::string::npos) << text;
+        for (int part = 2; part <= 4; ++part) {
+            std::string partText = "část " + std::to_string(part) + " ze 4, ";
+            if (text.find(partText) != std::string::npos) {
+                laterPart = true;
+                size_t open = text.find('(');
+                uint64_t bytes = std::stoull(text.substr(open + 1));
+                EXPECT_GE(bytes, 2048u * (part - 1)) << text;
+            }
+        }
+    }
+    EXPECT_TRUE(laterPart) << session.output;
+}
+
+TEST_F(TerminalRun, WaitForTheDeviceCountsDown) {
+    settings = "Hint=0\nReadTotalTimeoutConstant_In=1000\n";
+    WriteFileBytes(dir / "device.txt", PatternBytes(300, 5));
+    // The device answers the first request only after 3.5 s.
+    Emulator sim = StartEmulator({"--fault", "late:0=3500", "send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!", 20000)) << session.output;
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), PatternBytes(300, 5));
+    // Eleven passes of a second at most; a second in, about ten are left, and it counts down.
+    const std::string& out = session.output;
+    size_t first = out.find("\rPřenos: 0 B, čekám na ZEL, nejdéle ještě 10 s");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("\rPřenos: 0 B, čekám na ZEL, nejdéle ještě 8 s", first), std::string::npos)
+        << out;
+    // Once the device answers, the line shows the transfer again.
+    EXPECT_NE(out.find("\rPřenos: 128 B, bloky: 1, ", first), std::string::npos) << out;
+}
+
+TEST_F(TerminalRun, CtrlCEndsTheLineWithAWordThatTheRunWasInterrupted) {
+    WriteFileBytes(dir / "device.txt", PatternBytes(20000, 6));
+    Emulator sim = StartEmulator({"--pace", "send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "\rPřenos: ")) << session.output;
+    TypeKeys(session, "\x03");
+    EXPECT_EQ(FinishTerminal(session), 130);
+    FinishEmulator(sim);
+    const std::string& out = session.output;
+    size_t lastLine = out.rfind("\rPřenos: ");
+    ASSERT_NE(lastLine, std::string::npos);
+    // The line stays as it was (the terminal echoes the ^C after it), and the word follows
+    // on a line of its own.
+    size_t figures = out.find("B/s, 0:0", lastLine);
+    ASSERT_NE(figures, std::string::npos) << out;
+    std::string end = out.substr(figures + 9);
+    EXPECT_TRUE(end == "\r\nPřerušeno.\r\n" || end == "^C\r\nPřerušeno.\r\n") << out;
+    EXPECT_FALSE(fs::exists(dir / "got.txt"));
+    EXPECT_FALSE(fs::exists(dir / ".got.txt.zelpart"));
+}
+
+TEST_F(TerminalRun, LineIsCutToTheWidthOfANarrowTerminal) {
+    WriteFileBytes(dir / "device.txt", PatternBytes(3000, 7));
+    Emulator sim = StartEmulator({"--pace", "send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty", 30);
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!")) << session.output;
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    FinishEmulator(sim);
+    std::vector<std::string> lines = DrawnLines(session.output);
+    ASSERT_GT(lines.size(), 1u) << session.output;
+    for (const std::string& text : lines) {
+        size_t characters = 0;
+        for (unsigned char c : text) {
+            characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        }
+        EXPECT_LE(characters, 29u) << text;
+    }
+    EXPECT_EQ(lines.front().rfind("Přenos: 128 B, bloky: 1, ", 0), 0u) << lines.front();
+    // Every update redraws the one line: no line feed from the first drawing to the last.
+    size_t first = session.output.find("\rPřenos: ");
+    size_t last = session.output.rfind("\rPřenos: ");
+    EXPECT_EQ(session.output.substr(first, last - first).find('\n'), std::string::npos);
+}
+
 TEST_F(TerminalRun, ScriptModeShowsNoProgressEvenOnATerminal) {
     WriteFileBytes(dir / "device.txt", PatternBytes(1000, 4));
     Emulator sim = StartEmulator({"send", "device.txt"});
@@ -314,6 +436,30 @@ TEST_F(TerminalRun, RefusedPortIsExplainedOnTheTerminal) {
         EXPECT_NE(session.output.find(c.expected), std::string::npos) << session.output;
         EXPECT_LT(session.output.find(c.expected), session.output.find("CHYBA!"));
     }
+}
+
+TEST_F(TerminalRun, ExplanationStandsInTheBoxWhenStandardErrorIsALog) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    std::string missing = (dir / "missing").string();
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>log.txt", BinPath("zelpull"),
+                                     "got.txt"};
+    TerminalSession session = StartInTerminal(argv,
+                                              {{"ZEL_UI", "tty"},
+                                               {"ZEL_INI", (dir / "win.ini").string()},
+                                               {"ZEL_COM1", missing},
+                                               {"LANG", "C.UTF-8"}},
+                                              dir.string());
+    ASSERT_TRUE(WaitForOutput(session, "[Enter] OK")) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    std::string explanation = "COM1 is " + missing + " (from ZEL_COM1): no such device";
+    size_t box = session.output.find("CHYBA! Nelze otevřít sériový port COM1!");
+    ASSERT_NE(box, std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("――――", box), std::string::npos) << session.output;
+    // Wrapped to the terminal's width.
+    EXPECT_NE(session.output.find("COM1 is " + missing, box), std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("(from ZEL_COM1):", box), std::string::npos) << session.output;
+    EXPECT_NE(ReadFileBytes(dir / "log.txt").find(explanation), std::string::npos);
 }
 
 TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
