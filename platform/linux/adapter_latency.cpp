@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
+#include "explanation.h"
 #include "handles.h"
-#include "terminal.h"
 
 namespace {
 
@@ -139,10 +139,6 @@ std::string SlowAdapterAdvice(const std::string& ttyName, int timerMs, uint32_t 
 }
 
 // One place that shows the advice, so that it can later go to a desktop dialog as well.
-void ShowAdapterAdvice(const std::string& advice) {
-    std::fprintf(stderr, "%s\n", TerminalText(advice).c_str());
-}
-
 void RequestLowLatency(int fd) {
     serial_struct info;
     if (ioctl(fd, TIOCGSERIAL, &info) == 0 && !(info.flags & ASYNC_LOW_LATENCY)) {
@@ -158,7 +154,7 @@ void AdviseOnLatency(HandleObject& port, uint32_t baud) {
     port.latencyChecked = true;
     if (std::optional<int> timer = ReadLatencyTimer(port.ttyName)) {
         if (std::string advice = SlowAdapterAdvice(port.ttyName, *timer, baud); !advice.empty()) {
-            ShowAdapterAdvice(advice);
+            ExplainFailure(advice);
         }
     }
 }

@@ -46,5 +46,3 @@ constexpr int kSlowLatencyMs = 2;
 // a complete backup against the line's limit, and the fix. Empty for a timer that is fine.
 std::string SlowAdapterAdvice(const std::string& ttyName, int timerMs, uint32_t baud);
 
-// Tells the person at the program: one line on standard error, never the transcript.
-void ShowAdapterAdvice(const std::string& advice);

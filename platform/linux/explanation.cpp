@@ -76,9 +76,9 @@ std::string NumberExplanation(const std::string& caption, const std::string& tex
     if (caption == "Error" && style == 0 && text.rfind("Runtime error ", 0) == 0) {
         long number = NumberAfter(text, "Runtime error ");
         return "Chyba " + std::to_string(number) + ": " + MeaningOf(number) +
-               ". Čtení, zápis nebo zavření souboru selhalo a program skončil hned, bez úklidu: "
-               "soubor, se kterým právě pracoval, může být neúplný; co zapsal dřív, zůstalo na "
-               "disku.";
+               ". Čtení, zápis nebo zavření souboru selhalo a program hned skončil. Rozpracované "
+               "dočasné soubory smazal, co uložil dřív, zůstalo na disku; soubor, do kterého "
+               "právě zapisoval, může být neúplný.";
     }
     UINT icon = style & MB_ICONMASK;
     if (icon != MB_ICONHAND && icon != MB_ICONEXCLAMATION) {
