@@ -315,6 +315,15 @@ TEST_F(TerminalRun, ForbiddenDeviceNamesTheGroupToJoin) {
         << session.output;
 }
 
+TEST_F(TerminalRun, HelpIsPrintedAndNothingElseHappens) {
+    TerminalSession session = StartZelpull({"--help"}, "", "tty");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output.rfind("Použití: zelpull [/f | /b] [SOUBOR]\r\n", 0), 0u)
+        << session.output;
+    EXPECT_NE(session.output.find("Příručka: man zelpull\r\n"), std::string::npos);
+    EXPECT_EQ(session.output.find("CHYBA"), std::string::npos);
+}
+
 class PortFinder : public TerminalRun {
   protected:
     void SetUp() override {
