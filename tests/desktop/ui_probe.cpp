@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
             std::printf("port refused %u\n", GetLastError());
         } else {
             std::printf("port open\n");
+            CloseHandle(port);
         }
         return 0;
     }
