@@ -57,13 +57,13 @@ const char* const kUsage =
     "                    through, in ns from the first request\n"
     "  --wait SECONDS    how long to wait for the program (default 60)\n"
     "  --quiet           no progress on standard error\n"
+    "  --help, --version this text, the version\n"
     "\n"
     "At the end a JSON line on standard output reports the session.\n";
 
+// A wrong command line: what is wrong and the usage, on standard error.
 [[noreturn]] void Usage(const char* problem) {
-    if (problem != nullptr) {
-        std::fprintf(stderr, "zelsim: %s\n\n", problem);
-    }
+    std::fprintf(stderr, "zelsim: %s\n\n", problem);
     std::fputs(kUsage, stderr);
     std::exit(2);
 }
@@ -133,7 +133,11 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            Usage(nullptr);
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("zelsim %s\n", ZEL_VERSION);
+            return 0;
         } else if (arg == "--link") {
             linkPath = value();
         } else if (arg == "--name") {

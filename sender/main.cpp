@@ -5,6 +5,7 @@
 #include "file_choice.h"
 #include "file_image.h"
 #include "frame.h"
+#include "help.h"
 #include "modes.h"
 #include "port.h"
 #include "progress.h"
@@ -73,9 +74,11 @@ void ShowOutcome(const LastDelivery& last) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
+    AnswerHelpOrVersion(arguments, kUsage);
     std::string portName = PortName();
     bool instructionBox = HintIsOn();
-    RunParameters run = ParseCommandLine(CommandLineToArgvA(argc, argv));
+    RunParameters run = ParseCommandLine(arguments);
     if (run.fileName.empty()) {
         run.fileName = ChooseFileToSend(run.mode, portName);
     } else if (run.mode != kTextMode) {

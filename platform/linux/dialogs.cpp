@@ -154,8 +154,12 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
     FileQuestion question;
     question.save = save;
     question.title = dialog->lpstrTitle != nullptr ? Utf8FromAnsi(dialog->lpstrTitle) : "";
-    question.dir = dialog->lpstrInitialDir != nullptr ? Utf8FromAnsi(dialog->lpstrInitialDir) : "";
-    question.file = dialog->lpstrFile != nullptr ? Utf8FromAnsi(dialog->lpstrFile) : "";
+    // The folder and the name are paths: the dialog starts where they really are. The
+    // transcript records them as the program holds them.
+    std::string initialDir = dialog->lpstrInitialDir != nullptr ? dialog->lpstrInitialDir : "";
+    std::string initialFile = dialog->lpstrFile != nullptr ? dialog->lpstrFile : "";
+    question.dir = SystemFromAnsi(initialDir);
+    question.file = SystemFromAnsi(initialFile);
     question.filter = FilterList(dialog->lpstrFilter);
     if (dialog->lpstrDefExt != nullptr) {
         question.defext = Utf8FromAnsi(dialog->lpstrDefExt);
@@ -166,7 +170,7 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
     std::optional<std::string> chosen = AskForFile(CurrentUiMode(), question);
     std::string path;
     if (chosen) {
-        path = AnsiFromUtf8(*chosen);
+        path = AnsiFromSystem(*chosen);
         // Like the real dialog, a path that does not fit the caller's buffer is no answer.
         if (dialog->lpstrFile == nullptr || path.size() + 1 > dialog->nMaxFile) {
             chosen.reset();
@@ -175,8 +179,8 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
     AppendTranscript(
         {{"type", save ? "save" : "open"},
          {"title", question.title},
-         {"dir", question.dir},
-         {"file", question.file},
+         {"dir", Utf8FromAnsi(initialDir)},
+         {"file", Utf8FromAnsi(initialFile)},
          {"filter", question.filter},
          {"defext", question.defext ? nlohmann::ordered_json(*question.defext) : nullptr},
          {"flags", question.flags},
@@ -295,8 +299,8 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
 }
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
-    std::string path = Utf8FromAnsi(file != nullptr ? file : "");
-    AppendTranscript({{"type", "shell"}, {"path", path}});
-    CurrentUiMode().openFolder(path);
+    std::string folder = file != nullptr ? file : "";
+    AppendTranscript({{"type", "shell"}, {"path", Utf8FromAnsi(folder)}});
+    CurrentUiMode().openFolder(SystemFromAnsi(folder));
     return reinterpret_cast<HINSTANCE>(intptr_t{42});  // above 32: started
 }

@@ -134,7 +134,7 @@ bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    utf8Path = Utf8FromAnsi(ansiPath);
+    utf8Path = SystemFromAnsi(ansiPath);
     return true;
 }
 
@@ -448,7 +448,7 @@ DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer) {
         FailWithErrno();
         return 0;
     }
-    std::string text = AnsiFromUtf8(cwd);
+    std::string text = AnsiFromSystem(cwd);
     std::free(cwd);
     return CopyToBuffer(text, length, buffer);
 }
@@ -472,5 +472,5 @@ DWORD GetTempPathA(DWORD length, LPSTR buffer) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    return CopyToBuffer(AnsiFromUtf8(folder + "/"), length, buffer);
+    return CopyToBuffer(AnsiFromSystem(folder + "/"), length, buffer);
 }

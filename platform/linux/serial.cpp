@@ -23,29 +23,46 @@
 #include "explanation.h"
 #include "handles.h"
 #include "interrupts.h"
+#include "port_finder.h"
 #include "profile.h"
 #include "text_boundary.h"
 
 namespace {
 
+enum class Mapping { Environment, Settings, Default, None };
+
 struct PortDevice {
     std::string path;  // empty when the name has no mapping
     std::string from;  // where the mapping came from, for the person who must mend it
+    Mapping mapping;
 };
 
 // ZEL_<name> wins, then "<name>=<path>" in [Ports], then COM1..COM9 as /dev/ttyS0..8.
 PortDevice DeviceOf(const std::string& portName) {
     std::string variable = "ZEL_" + portName;
     if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path) {
-        return {path, "from " + variable};
+        return {path, "from " + variable, Mapping::Environment};
     }
     if (auto path = ReadProfileValue("Ports", portName); path && !path->empty()) {
-        return {*path, "from [Ports] in " + SettingsPath()};
+        return {*path, "from [Ports] in " + SettingsPath(), Mapping::Settings};
     }
     if (portName.size() == 4 && portName[3] >= '1' && portName[3] <= '9') {
-        return {"/dev/ttyS" + std::to_string(portName[3] - '1'), "the default"};
+        return {"/dev/ttyS" + std::to_string(portName[3] - '1'), "the default", Mapping::Default};
     }
-    return {"", ""};
+    return {"", "", Mapping::None};
+}
+
+// The failures of an open that mean that no such device is there.
+bool DeviceIsMissing(int err) {
+    return err == ENOENT || err == ENOTDIR || err == ENXIO || err == ENODEV || err == EIO;
+}
+
+int OpenDevice(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 // What gives the user access: joining the device's group, where that group may open it and
@@ -79,12 +96,8 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
         line = portName + " is mapped to no device: " + remedy;
     } else {
         line = portName + " is " + device.path + " (" + device.from + "): ";
-        switch (err) {
+        switch (DeviceIsMissing(err) ? ENOENT : err) {
             case ENOENT:
-            case ENOTDIR:
-            case ENXIO:
-            case ENODEV:
-            case EIO:
                 line += "no such device; " + remedy;
                 break;
             case EACCES:
@@ -162,14 +175,25 @@ bool IsPortName(LPCSTR name) {
 HANDLE OpenPortDevice(LPCSTR portName) {
     std::string name = Utf8FromAnsi(portName);
     PortDevice device = DeviceOf(name);
+    int fd = OpenDevice(device.path);
+    int err = errno;
+    // A device that is not there: a person may pick one that is (ZEL_<name> is theirs to mend).
+    if (fd < 0 && DeviceIsMissing(err) && device.mapping != Mapping::Environment) {
+        std::optional<std::string> chosen =
+            ChooseSerialDevice(name, device.path, device.mapping == Mapping::Settings);
+        if (chosen) {
+            device = {*chosen, "from [Ports] in " + SettingsPath(), Mapping::Settings};
+            fd = OpenDevice(device.path);
+            err = errno;
+        }
+    }
     if (device.path.empty()) {
         ExplainRefusedPort(name, device, ENOENT);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    int fd = open(device.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        int err = errno;
+        errno = err;
         FailWithErrno(device.path.c_str());
         ExplainRefusedPort(name, device, err);
         return INVALID_HANDLE_VALUE;

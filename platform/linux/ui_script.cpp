@@ -78,6 +78,6 @@ void OpenFolder(const std::string&) {}
 }  // namespace
 
 const UiMode& ScriptMode() {
-    static const UiMode mode{UiKind::Script, AnswerBox, AnswerFile, OpenFolder, false};
+    static const UiMode mode{UiKind::Script, AnswerBox, AnswerFile, OpenFolder, false, nullptr};
     return mode;
 }

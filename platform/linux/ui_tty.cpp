@@ -192,9 +192,43 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     }
 }
 
+// The rows numbered from 1, and a number typed at a prompt; Enter takes the first row.
+std::optional<size_t> AnswerList(const ListQuestion& list) {
+    TerminalQuestion question(false);
+    std::string rows;
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        rows += "  " + std::to_string(i + 1) + "  ";
+        for (size_t cell = 0; cell < list.rows[i].size(); ++cell) {
+            if (!list.rows[i][cell].empty()) {
+                rows += (cell == 0 ? "" : "  (") + list.rows[i][cell] + (cell == 0 ? "" : ")");
+            }
+        }
+        rows += "\n";
+    }
+    WriteTerminal("\n" + Heading(list.title) + "\n" + Wrapped(list.text, TerminalWidth() - 1) +
+                  "\n" + rows);
+    for (;;) {
+        WriteTerminal("Číslo [1], Ctrl-D nebo Ctrl-C zruší: ");
+        std::string line;
+        TerminalInput input = ReadTerminalLine(line);
+        if (input != TerminalInput::Text) {
+            WriteTerminal(input == TerminalInput::Interrupted ? "\nZrušeno.\n" : "\n");
+            return std::nullopt;
+        }
+        if (line.empty()) {
+            return 0;
+        }
+        char* end = nullptr;
+        unsigned long number = std::strtoul(line.c_str(), &end, 10);
+        if (*end == '\0' && number >= 1 && number <= list.rows.size()) {
+            return number - 1;
+        }
+    }
+}
+
 }  // namespace
 
 const UiMode& TtyMode() {
-    static const UiMode mode{UiKind::Tty, AnswerBox, AnswerFile, LaunchFolder, true};
+    static const UiMode mode{UiKind::Tty, AnswerBox, AnswerFile, LaunchFolder, true, AnswerList};
     return mode;
 }

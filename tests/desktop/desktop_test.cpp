@@ -503,6 +503,67 @@ TEST_F(FakeZenity, CompleteBackupHasOneWindowForAllFourParts) {
     }
 }
 
+// The port finder's list: its texts as plain text, one radio button a device, the first one
+// on; the chosen row's number comes back and goes into [Ports].
+TEST_F(FakeZenity, PortChoiceIsAListAndTheChoiceIsWritten) {
+    std::string line;
+    int master = OpenSpareTerminal(line);
+    ASSERT_GE(master, 0);
+    std::string byId = (dir / "dev" / "serial" / "by-id" / "usb-A").string();
+    std::string usb = (dir / "dev" / "ttyUSB0").string();
+    MakeDeviceFolder(dir / "dev", {"serial/by-id/usb-A", "ttyUSB0"}, line);
+    fs::path ini = dir / "a&<b>\\" / "win.ini";
+    std::string gone = (dir / "gone").string();
+    fs::create_directories(ini.parent_path());
+    WriteFileBytes(ini, "; mine\n[Ports]\nCOM1=" + gone + "\n");
+    environment["ZEL_DEVICES"] = (dir / "dev").string();
+    environment["ZEL_INI"] = ini.string();
+
+    answers_ = {{0, 0}};
+    outputs_ = {{0, "2\n"}};
+    ProbeRun run = Probe({"port", "COM1"});
+    EXPECT_EQ(run.output, "port open\n") << run.errors;
+    ASSERT_EQ(Calls(), 1);
+    std::vector<std::string> call = Call(0);
+    std::vector<std::string> expected = {
+        "--list",
+        "--radiolist",
+        "--title=Sériový port COM1",
+        "--text=Port COM1 je podle [Ports] zařízení\n" + gone +
+            ",\nto ale v počítači není.\n\nVyberte sériové zařízení, ke kterému je připojen "
+            "ZEL.\nVolba se zapíše do oddílu [Ports] souboru\n" +
+            (dir / "a&amp;&lt;b&gt;\\\\" / "win.ini").string() + "\na platí i příště.",
+        "--width=760",
+        "--height=420",
+        "--ok-label=Vybrat",
+        "--cancel-label=Storno",
+        "--column=",
+        "--column=#",
+        "--hide-column=2",
+        "--print-column=2",
+        "--column=Zařízení",
+        "--column=Připojeno jako",
+        "TRUE",
+        "1",
+        byId,
+        line,
+        "FALSE",
+        "2",
+        usb,
+        ""};
+    EXPECT_EQ(call, expected);
+    EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + usb + "\n");
+
+    // Cancel: the port is refused as a missing one, and the file stays.
+    answers_ = {{0, 1}};
+    outputs_ = {};
+    WriteFileBytes(ini, "; mine\n[Ports]\nCOM1=" + gone + "\n");
+    run = Probe({"port", "COM1"});
+    EXPECT_EQ(run.output, "port refused 2\n");
+    EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + gone + "\n");
+    close(master);
+}
+
 // ---- The real dialogs in an X server of their own. ----
 
 class RealDesktop : public FlowTest {
@@ -575,6 +636,9 @@ class RealDesktop : public FlowTest {
             int out = open((dir / "probe.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);
             dup2(none, STDERR_FILENO);
+            for (const auto& [key, value] : environment) {
+                setenv(key.c_str(), value.c_str(), 1);
+            }
             setenv("DISPLAY", display_.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             setenv("GSETTINGS_BACKEND", "memory", 1);  // no desktop session to keep settings
@@ -857,6 +921,41 @@ TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
     // Nothing that was there is lost, and the staging file is gone.
     EXPECT_TRUE(ReadFileBytes(dir / "data" / "old.txt") == "kept");
     EXPECT_FALSE(fs::exists(dir / "data" / ".old.txt.zelpart"));
+}
+
+TEST_F(RealDesktop, PortChoiceOffersTheDevicesAndTakesTheChosenOne) {
+    std::string line;
+    int master = OpenSpareTerminal(line);
+    ASSERT_GE(master, 0);
+    // Paths as short as real ones, so that the window fits the screen.
+    fs::path devices = fs::temp_directory_path() / ("zd" + std::to_string(getpid()));
+    std::string byId = "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    MakeDeviceFolder(devices, {byId, "ttyUSB0", "ttyACM0"}, line);
+    std::string ini = (devices / "win.ini").string();
+    std::string gone = (devices / "ttyS0").string();
+    environment["ZEL_DEVICES"] = devices.string();
+    environment["ZEL_INI"] = ini;
+    for (const std::string key : {"Escape", "click"}) {
+        WriteFileBytes(ini, "[Ports]\nCOM1=" + gone + "\n");
+        StartProbe({"port", "COM1"});
+        std::string window = WaitForWindow("Sériový port COM1");
+        ASSERT_FALSE(window.empty());
+        if (key == "click") {
+            Screenshot("port-choice");
+            ClickNearBottom(window, -50, 25);  // the button at the right: Vybrat
+        } else {
+            Keys(window, {key});
+        }
+        if (key == "Escape") {
+            EXPECT_EQ(Answer(), "port refused 2");
+            EXPECT_EQ(ReadFileBytes(ini), "[Ports]\nCOM1=" + gone + "\n");
+        } else {
+            EXPECT_EQ(Answer(), "port open");
+            EXPECT_EQ(ReadFileBytes(ini), "[Ports]\nCOM1=" + (devices / byId).string() + "\n");
+        }
+    }
+    fs::remove_all(devices);
+    close(master);
 }
 
 }  // namespace

@@ -271,6 +271,9 @@ TEST_F(Completion, OffersEachProgramsSwitchesFilesAndCommands) {
         {{"zelsim", "--wait", "5", "t"}, "take"},
         {{"zelsim", "replay", ""}, "d.jsonl folder"},
         {{"zelsim", "send", "--q"}, "--quiet"},
+        {{"zelpull", "--"}, "--help --version"},
+        {{"zelsever", "--v"}, "--version"},
+        {{"zelsim", "--adapter-latency", "16", "se"}, "send"},
     };
     for (const auto& [words, expected] : kCases) {
         std::string line;

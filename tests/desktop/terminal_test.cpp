@@ -520,4 +520,86 @@ TEST_F(TerminalRun, ForbiddenDeviceIsExplainedWithAdviceThatGivesAccess) {
     }
 }
 
+TEST_F(TerminalRun, HelpIsPrintedAndNothingElseHappens) {
+    TerminalSession session = StartZelpull({"--help"}, "", "tty");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output.rfind("Použití: zelpull [/f | /b] [SOUBOR]\r\n", 0), 0u)
+        << session.output;
+    EXPECT_NE(session.output.find("Příručka: man zelpull\r\n"), std::string::npos);
+    EXPECT_EQ(session.output.find("CHYBA"), std::string::npos);
+}
+
+class PortFinder : public TerminalRun {
+  protected:
+    void SetUp() override {
+        TerminalRun::SetUp();
+        WriteFileBytes(dir / "device.txt", "z přístroje");
+        sim = StartEmulator({"send", "device.txt"});
+        byId = (dir / "dev" / "serial" / "by-id" / "usb-ZEL_Adapter_A1-if00-port0").string();
+        MakeDeviceFolder(dir / "dev", {"serial/by-id/usb-ZEL_Adapter_A1-if00-port0", "ttyUSB0"},
+                         sim.line);
+        environment["ZEL_DEVICES"] = (dir / "dev").string();
+        missing = (dir / "gone").string();
+        settings =
+            "Hint=0\nReadTotalTimeoutConstant_In=150\n; mine\n[Ports]\nCOM1=" + missing + "\n";
+    }
+    std::string Settings() { return ReadFileBytes(dir / "win.ini"); }
+    Emulator sim;
+    std::string byId;
+    std::string missing;
+};
+
+TEST_F(PortFinder, MissingDeviceOffersThoseThereAndKeepsTheChoice) {
+    TerminalSession session = StartZelpull({"got.txt"}, "", "tty");
+    ASSERT_TRUE(WaitForOutput(session, "Číslo [1]"));
+    const std::string& out = session.output;
+    EXPECT_NE(out.find("Port COM1 je podle [Ports] zařízení\r\n" + missing +
+                       ",\r\nto ale v počítači není."),
+              std::string::npos)
+        << out;
+    size_t first = out.find("  1  " + byId + "  (" + sim.line + ")");
+    size_t second = out.find("  2  " + (dir / "dev" / "ttyUSB0").string() + "\r\n");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(second, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    TypeKeys(session, "7\r");  // no such row: asked again
+    ASSERT_TRUE(WaitForOutput(session, "Číslo [1]", 10000, out.size()));
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!")) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "z přístroje");
+    EXPECT_EQ(Settings(), "[ZEL]\nHint=0\nReadTotalTimeoutConstant_In=150\n; mine\n[Ports]\nCOM1=" +
+                              byId + "\n");
+    EXPECT_NE(session.output.find("zelpull: COM1=" + byId + " zapsáno do [Ports] v " +
+                                  (dir / "win.ini").string()),
+              std::string::npos);
+}
+
+TEST_F(PortFinder, CancelGivesThePortsMessageAndChangesNothing) {
+    for (const std::string key : {"\x04", "\x03"}) {
+        TerminalSession session = StartZelpull({"got.txt"}, "", "tty");
+        ASSERT_TRUE(WaitForOutput(session, "Číslo [1]"));
+        TypeKeys(session, key);
+        ASSERT_TRUE(WaitForOutput(session, "CHYBA! Nelze otevřít sériový port COM1!"));
+        TypeKeys(session, "\r");
+        EXPECT_EQ(FinishTerminal(session), 0);
+        EXPECT_EQ(Settings(), "[ZEL]\n" + settings);
+    }
+}
+
+TEST_F(PortFinder, NobodyIsAskedInScriptModeNorForThePortsOwnVariable) {
+    TerminalSession session = StartZelpull({"got.txt"}, "", "script");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output, "");
+    // ZEL_COM1 is the person's own to mend: told, not asked.
+    session = StartZelpull({"got.txt"}, missing, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "CHYBA! Nelze otevřít sériový port COM1!"));
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output.find("Číslo"), std::string::npos);
+    EXPECT_EQ(Settings(), "[ZEL]\n" + settings);
+}
+
 }  // namespace

@@ -122,6 +122,26 @@ TEST_F(Split, PathOfAnyPartNamesTheFolder) {
     EXPECT_EQ(run.transcript.back(), Shell("sub.d/zaloha"));
 }
 
+// Names Windows-1250 cannot spell reach the file system as they are; what is shown has "?".
+TEST_F(Split, NamesOutsideTheCodePage) {
+    SectionsNamed({"A"}).WriteParts(dir / "Smørrebrød.ze");
+    RunResult run = Run("zelsever", {"Smørrebrød.ze0"});
+    EXPECT_TRUE(fs::exists(dir / "Smørrebrød" / "A.zel"));
+    EXPECT_EQ(run.transcript.back(), Shell("Sm?rrebr?d"));
+
+    // The open dialog in a folder named in Cyrillic.
+    fs::create_directories(dir / "Папка");
+    SectionsNamed({"B"}).WriteParts(dir / "Папка" / "Дом.ze");
+    workDir = dir / "Папка";
+    answers = {"FILE Дом.ze0"};
+    run = Run("zelsever", {});
+    EXPECT_TRUE(fs::exists(dir / "Папка" / "Дом" / "B.zel"));
+    ASSERT_EQ(run.transcript.size(), 3u);
+    EXPECT_EQ(run.transcript[0]["dir"], dir.string() + "/\?\?\?\?\?");
+    EXPECT_EQ(run.transcript[0]["answer"], dir.string() + "/\?\?\?\?\?/\?\?\?.ze0");
+    EXPECT_EQ(run.transcript[2], Shell(dir.string() + "/\?\?\?\?\?/\?\?\?"));
+}
+
 TEST_F(Split, SummaryPluralForms) {
     const std::pair<size_t, const char*> cases[] = {
         {1, "Záloha úspěšně rozdělena na 1 soubor."},
