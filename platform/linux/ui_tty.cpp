@@ -109,11 +109,8 @@ int AnswerBox(const BoxQuestion& box) {
     std::string text = isatty(STDERR_FILENO) ? box.text : TextWithExplanation(box);
     TerminalQuestion question(true);
     // A box's text may carry names from data: their control characters are shown, not sent.
-    WriteTerminal("
-" + Heading(VisibleText(box.caption, false)) + "
-" +
-                  Wrapped(VisibleText(text, true), TerminalWidth() - 1) + "
-" + prompt);
+    WriteTerminal("\n" + Heading(VisibleText(box.caption, false)) + "\n" +
+                  Wrapped(VisibleText(text, true), TerminalWidth() - 1) + "\n" + prompt);
     for (;;) {
         char key = 0;
         TerminalInput input = ReadTerminalKey(key);
