@@ -54,6 +54,15 @@ struct Bench {
     std::vector<std::string> problems;
 };
 
+// A yardstick whose tool is missing shows in the table; under CI (CI set) it fails the run
+// too, so that a green run means every figure was taken.
+void NoteMissingTool(Bench& bench, const std::string& problem) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0') {
+        bench.problems.push_back(problem + " (CI must not leave it out)");
+    }
+}
+
 std::string NewFolder(Bench& bench, const std::string& what) {
     std::string dir = bench.work + "/" + std::to_string(++bench.folders) + "-" + what;
     mkdir(dir.c_str(), 0700);
@@ -221,15 +230,76 @@ void Usage() {
     std::exit(2);
 }
 
-std::string OwnFolder() {
+// This program's path, "" when the system does not say.
+std::string OwnExe() {
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? "." : self.parent_path().string();
+    return error ? "" : self.string();
+}
+
+std::string OwnFolder() {
+    std::string self = OwnExe();
+    return self.empty() ? "." : std::filesystem::path(self).parent_path().string();
+}
+
+// One paced transfer of the form's text: a program, or the bare loop in its place.
+struct PacedResult {
+    std::string name;
+    bool ok = false;
+    double rate = 0;  // payload bytes per second over the data blocks
+    uint32_t baud = 0;
+};
+
+PacedResult RunPaced(Bench& bench, Shape shape, int adapterMs, bool bare) {
+    TransferSetup setup = SetupTransfer(bench, shape, {bench.form.pacedText}, true);
+    setup.adapterLatencyMs = adapterMs;
+    PacedResult paced;
+    std::string setting = adapterMs > 0 ? "adapter " + std::to_string(adapterMs) + " ms" : "paced";
+    if (bare) {
+        setup.programPath = OwnExe();
+        setup.arguments = {"--bare", shape == Shape::Receive ? "receive" : "send", "pc.txt"};
+        paced.name = std::string("bare loop, ") +
+                     (shape == Shape::Receive ? "receiving, " : "sending, ") + setting;
+    } else {
+        paced.name = setup.program + ", " + setting;
+    }
+    TransferResult result = RunTransfer(bench.bin, setup);
+    if (!result.ok || result.figures.dataSpanNs <= 0) {
+        bench.problems.push_back(paced.name + ": " +
+                                 (result.ok ? "too few exchanges" : result.problem));
+        return paced;
+    }
+    std::filesystem::remove_all(setup.directory);
+    paced.ok = true;
+    paced.rate = result.figures.dataExchanges * 128 * 1e9 / result.figures.dataSpanNs;
+    paced.baud = result.baud;
+    return paced;
+}
+
+// `loopRate`: the bare loop's rate beside it; 0 for the loop's own row.
+void PrintPaced(const PacedResult& paced, double loopRate) {
+    if (!paced.ok) {
+        std::printf("%-36s  failed\n", paced.name.c_str());
+        return;
+    }
+    double limit = LineLimit(paced.baud);
+    char loop[16] = "";
+    if (loopRate > 0) {
+        std::snprintf(loop, sizeof loop, "%.1f%%", paced.rate / loopRate * 100);
+    }
+    int seconds = static_cast<int>(1048576 / paced.rate + 0.5);
+    std::printf("%-36s %6u %11.1f %11.1f %7.2f%% %8s %5d:%02d\n", paced.name.c_str(), paced.baud,
+                paced.rate, limit, paced.rate / limit * 100, loop, seconds / 60, seconds % 60);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The bare loop's program side, started by the paced runs below.
+    if (argc == 4 && std::string(argv[1]) == "--bare") {
+        return RunBareProgram(std::string(argv[2]) == "send" ? Shape::Send : Shape::Receive,
+                              argv[3]);
+    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is made, also into a log
     const Form* form = &kFull;
     std::string bin = OwnFolder();
@@ -306,6 +376,9 @@ int main(int argc, char** argv) {
     double xmodemRate =
         xmodem.ok && xmodem.dataSpanNs > 0 ? backupBytes * 1e9 / xmodem.dataSpanNs : 0;
     // lrzsz is only the yardstick: its failure shows in the table but fails no run.
+    if (xmodem.missing) {
+        NoteMissingTool(bench, xmodem.problem);
+    }
 
     std::printf(
         "Unpaced on a pseudo-terminal, best of %u; turnaround: the program's, from the\n"
@@ -328,29 +401,28 @@ int main(int argc, char** argv) {
         std::printf("%-36s  %s\n", ("XMODEM-128, " + backupName).c_str(), xmodem.problem.c_str());
     }
 
-    // 3: paced at the line's speed.
+    // 3: paced at the line's speed, straight and through a USB adapter as zelsim models it;
+    // each program beside the bare loop paced by the same zelsim, so that what the pacer
+    // itself costs falls on both.
     std::printf(
         "\nPaced at the line's speed (zelsim --pace), %zu KiB text; payload rate over the\n"
-        "data blocks against the line's limit of 128 bytes per 131 byte times\n",
+        "data blocks against the line's limit of 128 bytes per 131 byte times; of loop:\n"
+        "against the bare exchange loop paced by the same zelsim; 1 MiB: a complete\n"
+        "backup at that rate. Adapter: zelsim --adapter-latency, the latency timer in ms\n",
         form->pacedText / 1024);
-    std::printf("%-36s %6s %11s %11s %8s\n", "run", "baud", "payload B/s", "limit B/s", "of limit");
+    std::printf("%-36s %6s %11s %11s %8s %8s %9s\n", "run", "baud", "payload B/s", "limit B/s",
+                "of limit", "of loop", "1 MiB");
     std::vector<double> paced;
-    for (Shape shape : {Shape::Receive, Shape::Send}) {
-        TransferSetup setup = SetupTransfer(bench, shape, {form->pacedText}, true);
-        TransferResult result = RunTransfer(bench.bin, setup);
-        std::string name = setup.program + ", paced";
-        if (!result.ok || result.figures.dataSpanNs <= 0) {
-            result.problem = result.ok ? "too few exchanges" : result.problem;
-            bench.problems.push_back(name + ": " + result.problem);
-            std::printf("%-36s  failed\n", name.c_str());
-            paced.push_back(0);
-            continue;
+    for (int adapterMs : {0, 16, 1}) {
+        for (Shape shape : {Shape::Receive, Shape::Send}) {
+            PacedResult program = RunPaced(bench, shape, adapterMs, false);
+            PacedResult bare = RunPaced(bench, shape, adapterMs, true);
+            PrintPaced(program, bare.rate);
+            PrintPaced(bare, 0);
+            if (adapterMs == 0) {
+                paced.push_back(program.ok ? program.rate / LineLimit(program.baud) : 0);
+            }
         }
-        double rate = result.figures.dataExchanges * 128 * 1e9 / result.figures.dataSpanNs;
-        double limit = LineLimit(result.baud);
-        paced.push_back(rate / limit);
-        std::printf("%-36s %6u %11.1f %11.1f %7.2f%%\n", name.c_str(), result.baud, rate, limit,
-                    rate / limit * 100);
     }
 
     // 4: zelsever against cat.
@@ -378,7 +450,9 @@ int main(int argc, char** argv) {
             std::printf("%-36s %8.0f\n", program, count.perBlock);
         } else {
             std::printf("%-36s  %s\n", program, count.problem.c_str());
-            if (!count.missing) {
+            if (count.missing) {
+                NoteMissingTool(bench, count.problem);
+            } else {
                 bench.problems.push_back(std::string(program) +
                                          " under callgrind: " + count.problem);
             }

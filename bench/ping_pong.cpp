@@ -6,8 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "child.h"
 #include "write_all.h"
@@ -16,10 +20,12 @@ namespace {
 
 constexpr size_t kFrameSize = 129;
 
+// Raw, at the programs' speed (which a paced zelsim keeps to).
 void MakeRaw(int fd) {
     termios tio;
     if (tcgetattr(fd, &tio) == 0) {
         cfmakeraw(&tio);
+        cfsetspeed(&tio, B57600);
         tcsetattr(fd, TCSANOW, &tio);
     }
 }
@@ -100,7 +106,61 @@ int ProgramLoop(int fd, Shape shape, size_t exchanges) {
     return 0;
 }
 
+// Receiving: a request, the frame, the answer, until the end frame; the data to `path`.
+int ReceiveBare(int fd, const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    uint8_t frame[kFrameSize];
+    const uint8_t request = '!';
+    const uint8_t acknowledge = '.';
+    for (;;) {
+        if (!WriteAll(fd, &request, 1) || !ReadAll(fd, frame, kFrameSize) ||
+            !WriteAll(fd, &acknowledge, 1)) {
+            return 1;
+        }
+        if (frame[0] == 0) {
+            return file ? 0 : 1;
+        }
+        file.write(reinterpret_cast<const char*>(frame + 1), std::min<int>(frame[0], 128));
+    }
+}
+
+// Sending: for each request the count byte and the block, then the answer, until the end
+// block has gone.
+int SendBare(int fd, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> data(std::istreambuf_iterator<char>(file), {});
+    size_t position = 0;
+    uint8_t frame[kFrameSize];
+    uint8_t byte = 0;
+    for (;;) {
+        size_t count = std::min<size_t>(128, data.size() - position);
+        frame[0] = static_cast<uint8_t>(count);
+        std::fill(frame + 1, frame + kFrameSize, 0);
+        std::copy_n(data.begin() + static_cast<long>(position), count, frame + 1);
+        if (!ReadAll(fd, &byte, 1) || !WriteAll(fd, frame, 1) ||
+            !WriteAll(fd, frame + 1, kFrameSize - 1) || !ReadAll(fd, &byte, 1)) {
+            return 1;
+        }
+        if (count == 0) {
+            return 0;
+        }
+        position += byte == '.' ? count : 0;
+    }
+}
+
 }  // namespace
+
+int RunBareProgram(Shape shape, const std::string& file) {
+    const char* port = std::getenv("ZEL_COM1");
+    int fd = port != nullptr ? open(port, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        return 1;
+    }
+    MakeRaw(fd);
+    int code = shape == Shape::Receive ? ReceiveBare(fd, file) : SendBare(fd, file);
+    close(fd);
+    return code;
+}
 
 LoopResult RunPingPong(Shape shape, size_t exchanges) {
     LoopResult result;

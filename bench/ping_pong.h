@@ -20,3 +20,8 @@ struct LoopResult {
 };
 
 LoopResult RunPingPong(Shape shape, size_t exchanges);
+
+// The bare loop as a program on the port ZEL_COM1 names, for zelsim to pace: one file
+// received into or sent from `file`, with the reads and writes of the exchange and nothing
+// else (no time-outs, no checks). Gives the exit code.
+int RunBareProgram(Shape shape, const std::string& file);

@@ -36,6 +36,10 @@ TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup
     if (setup.pace) {
         device.argv.push_back("--pace");
     }
+    if (setup.adapterLatencyMs > 0) {
+        device.argv.push_back("--adapter-latency");
+        device.argv.push_back(std::to_string(setup.adapterLatencyMs));
+    }
     device.argv.insert(device.argv.end(), setup.device.begin(), setup.device.end());
     device.directory = dir;
     device.output = pipeFds[1];
@@ -46,7 +50,8 @@ TransferResult RunTransfer(const std::string& binDir, const TransferSetup& setup
 
     ChildSpec program;
     program.argv = setup.wrapper;
-    program.argv.push_back(binDir + "/" + setup.program);
+    program.argv.push_back(setup.programPath.empty() ? binDir + "/" + setup.program
+                                                     : setup.programPath);
     program.argv.insert(program.argv.end(), setup.arguments.begin(), setup.arguments.end());
     program.directory = dir;
     program.environment = {{"ZEL_COM1", line},

@@ -17,6 +17,8 @@ struct TransferSetup {
     std::vector<std::pair<std::string, std::string>> same;
     std::string directory;             // holds the files; the run's own files go there too
     bool pace = false;                 // zelsim --pace
+    int adapterLatencyMs = 0;          // zelsim --adapter-latency; 0: none
+    std::string programPath;           // runs instead of the program in binDir when set
     std::vector<std::string> wrapper;  // runs the program, e.g. valgrind and its options
 };
 

@@ -4,6 +4,6 @@
 
 #include <string>
 
-// Replaces each character a file name cannot hold (" * / : < > ? \ | and the zero byte) by
-// "_"; the length stays.
+// Replaces each character a file name cannot hold (" * / : < > ? \ |, the control characters
+// 0 to 31 and 127) by "_"; the length stays.
 std::string CleanFileName(std::string name);

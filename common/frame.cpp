@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "short_text.h"
 
@@ -29,7 +30,24 @@ void Fatal(const std::string& text) {
     EndRun();
 }
 
+namespace {
+
+void (*earlyEndCleanup)() = nullptr;
+
+void CleanUpBeforeEnd() {
+    if (earlyEndCleanup != nullptr) {
+        std::exchange(earlyEndCleanup, nullptr)();
+    }
+}
+
+}  // namespace
+
+void BeforeEarlyEnd(void (*cleanup)()) {
+    earlyEndCleanup = cleanup;
+}
+
 void EndRun() {
+    CleanUpBeforeEnd();
     ExitProcess(0);
 }
 
@@ -48,5 +66,6 @@ void RuntimeErrorStop(int32_t errorNumber) {
     char text[64];
     std::snprintf(text, sizeof text, "Runtime error %d at 0x%08X", errorNumber, address);
     MessageBoxA(nullptr, text, "Error", 0);
+    CleanUpBeforeEnd();
     ExitProcess(static_cast<UINT>(errorNumber));
 }

@@ -25,6 +25,9 @@ int ShowBox(const std::string& text, UINT style);
 std::string NumberText(int32_t value);
 [[noreturn]] void Fatal(const std::string& text);
 [[noreturn]] void EndRun();
+// What runs first at every early end (a fatal message, Cancel or No, the run-time error stop):
+// the run's own leftovers are removed there.
+void BeforeEarlyEnd(void (*cleanup)());
 
 // The number a failed open or create shows: the Windows error, with 19..31 shown plus 131
 // and a sharing violation shown as 5.

@@ -46,19 +46,24 @@ const char* const kUsage =
     "  --record PATH     when taking, write every count byte and block as it came\n"
     "  --pace            pace the bytes of both directions at the speed the program\n"
     "                    set on the line (10 bit times a byte), as a real line would\n"
+    "  --adapter-latency MS\n"
+    "                    a USB serial adapter between device and program: the\n"
+    "                    device's bytes reach the program in 62-byte packets as\n"
+    "                    they fill, a partly filled one only MS ms after the last\n"
+    "                    packet went (1 to 255; off by default)\n"
     "  --timings FILE    write one line per exchange to FILE: when its request started,\n"
     "                    the program's turnaround (end of the frame to the answer, or\n"
     "                    the request to the count byte) and when its answer was\n"
     "                    through, in ns from the first request\n"
     "  --wait SECONDS    how long to wait for the program (default 60)\n"
     "  --quiet           no progress on standard error\n"
+    "  --help, --version this text, the version\n"
     "\n"
     "At the end a JSON line on standard output reports the session.\n";
 
+// A wrong command line: what is wrong and the usage, on standard error.
 [[noreturn]] void Usage(const char* problem) {
-    if (problem != nullptr) {
-        std::fprintf(stderr, "zelsim: %s\n\n", problem);
-    }
+    std::fprintf(stderr, "zelsim: %s\n\n", problem);
     std::fputs(kUsage, stderr);
     std::exit(2);
 }
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
     std::string linkPath;
     std::string action;
     bool pace = false;
+    int adapterLatencyMs = 0;
     std::string timingsPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -127,7 +133,11 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            Usage(nullptr);
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("zelsim %s\n", ZEL_VERSION);
+            return 0;
         } else if (arg == "--link") {
             linkPath = value();
         } else if (arg == "--name") {
@@ -145,6 +155,14 @@ int main(int argc, char** argv) {
             options.recordPath = value();
         } else if (arg == "--timings") {
             timingsPath = value();
+        } else if (arg == "--adapter-latency") {
+            std::string ms = value();
+            char* end = nullptr;
+            long parsed = std::strtol(ms.c_str(), &end, 10);
+            if (ms.empty() || *end != '\0' || parsed < 1 || parsed > 255) {
+                Usage("--adapter-latency takes a number of ms from 1 to 255");
+            }
+            adapterLatencyMs = static_cast<int>(parsed);
         } else if (arg == "--pace") {
             pace = true;
         } else if (arg == "--wait") {
@@ -170,6 +188,7 @@ int main(int argc, char** argv) {
 
     PtyLine line;
     line.pace = pace;
+    line.adapterLatencyMs = adapterLatencyMs;
     if (!OpenPtyLine(line, linkPath)) {
         std::fprintf(stderr, "zelsim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
         return 1;

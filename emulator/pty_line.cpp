@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "usb_adapter.h"
 #include "write_all.h"
 
 namespace {
@@ -124,6 +125,9 @@ bool OpenPtyLine(PtyLine& line, const std::string& linkPath) {
         return false;
     }
     MakeRaw(line.slaveHold);
+    if (line.adapterLatencyMs > 0) {
+        line.adapter = StartUsbAdapter(line.master, line.adapterLatencyMs);
+    }
     StartTicking();
     if (!linkPath.empty()) {
         unlink(linkPath.c_str());
@@ -136,6 +140,8 @@ bool OpenPtyLine(PtyLine& line, const std::string& linkPath) {
 
 void ClosePtyLine(PtyLine& line, const std::string& linkPath) {
     StopTicking();
+    StopUsbAdapter(line.adapter);
+    line.adapter = nullptr;
     if (!linkPath.empty()) {
         unlink(linkPath.c_str());
     }
@@ -189,7 +195,10 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
             // A late byte within a write is caught up by the next; the last one must be on time.
             SleepUntilNs(due, size == 1);
         }
-        if (!WriteAll(line.master, data, chunk)) {
+        // Through the adapter, the bytes reach it now and the program only as it passes them.
+        bool passed = line.adapter != nullptr ? PassToAdapter(*line.adapter, data, chunk)
+                                              : WriteAll(line.master, data, chunk);
+        if (!passed) {
             return false;
         }
         data += chunk;

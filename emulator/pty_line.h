@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct UsbAdapter;
+
 struct PtyLine {
     int master = -1;
     int slaveHold = -1;  // keeps the line up until the program has opened it
@@ -16,6 +18,9 @@ struct PtyLine {
     bool pace = false;
     int64_t sendFreeNs = 0;     // paced: when the device's last byte is through the line
     int64_t receiveFreeNs = 0;  // paced: when the program's last byte is through the line
+    // A USB adapter between device and program with this latency timer (ms); 0: none.
+    int adapterLatencyMs = 0;
+    UsbAdapter* adapter = nullptr;
     // When the last write's final byte was through the line, and when the first byte of the
     // last read started on it (monotonic ns): what the timings of an exchange are made of.
     int64_t lastSentNs = 0;

@@ -99,6 +99,9 @@ std::map<std::string, uint32_t> WalkDirectory(const BackupImage& image, uint32_t
         std::string fileName = SectionFileName(image, index);
         FUZZ_CHECK(fileName.size() == name.size() + 4);
         FUZZ_CHECK(fileName.find_first_of(std::string("/\\:\0", 4)) == std::string::npos);
+        FUZZ_CHECK(std::none_of(fileName.begin(), fileName.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        }));
         Block header = SectionHeader(image, index);
         FUZZ_CHECK(header[0] == image[index * kEntrySize]);
         SectionBytes data = SectionData(image, index);

@@ -21,8 +21,14 @@ const Program kThisProgram = Program::Zelpull;
 
 namespace {
 
+// No separator, no character a file name cannot hold, and no control character that would
+// act on a terminal that shows the name.
 bool IsOneFileName(const std::string& name) {
-    return name.find_first_of(std::string("\"*/:<>?\\|\0", 10)) == std::string::npos;
+    return name.find_first_of(std::string("\"*/:<>?\\|\0", 10)) == std::string::npos &&
+           std::none_of(name.begin(), name.end(), [](char c) {
+               auto byte = static_cast<unsigned char>(c);
+               return byte < 0x20 || byte == 0x7F;
+           });
 }
 
 bool EndsWithExtension(const std::string& name, const char* dotted) {

@@ -32,8 +32,18 @@ inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t{-1}
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD FILE_SHARE_READ = 0x00000001;
+constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
+// A temporary file: the layer makes it private to the user.
+constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
+// Opens a link itself instead of what it points to: nothing is written through a link.
+constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
+// GetFileType
+constexpr DWORD FILE_TYPE_UNKNOWN = 0;
+constexpr DWORD FILE_TYPE_DISK = 1;
+constexpr DWORD FILE_TYPE_CHAR = 2;
+constexpr DWORD FILE_TYPE_PIPE = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 
@@ -179,9 +189,14 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID ove
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, LPVOID overlapped);
 BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
+DWORD GetFileType(HANDLE file);
 BOOL DeleteFileA(LPCSTR name);
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
+// Gives `replaced` the content of `replacement` and deletes `replacement`; `replaced` keeps
+// its identity (what a link points to, its access rights, owner and other names).
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
+                  LPVOID reserved);
 BOOL CreateDirectoryA(LPCSTR path, LPVOID security);
 DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer);
 DWORD GetTempPathA(DWORD length, LPSTR buffer);
@@ -191,6 +206,7 @@ BOOL GetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
 BOOL SetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 DWORD GetTickCount();
+DWORD GetCurrentProcessId();
 void GetLocalTime(SYSTEMTIME* time);
 [[noreturn]] void ExitProcess(UINT exitCode);
 // Handlers run, last added first, when Ctrl-C or a request to end comes while the port is open;

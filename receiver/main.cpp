@@ -1,6 +1,7 @@
 // Zelpull: receives one transfer from the device and saves it.
 #include "command_line.h"
 #include "frame.h"
+#include "help.h"
 #include "modes.h"
 #include "port.h"
 #include "received_files.h"
@@ -10,15 +11,17 @@
 const Program kThisProgram = Program::Zelpull;
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
+    AnswerHelpOrVersion(arguments, kUsage);
     ReceiverRun run;
     run.portName = PortName();
     run.hint = HintIsOn();
-    RunParameters parameters = ParseCommandLine(CommandLineToArgvA(argc, argv));
+    RunParameters parameters = ParseCommandLine(arguments);
     run.mode = parameters.mode;
     run.fileName = parameters.fileName;
     run.outputFolder = ChooseOutputFolder(run.fileName);
     run.receiveTarget = ChooseReceiveTarget(run);
-    DiscardStagingOnInterrupt(run.receiveTarget, run.mode);
+    DiscardReceivedAtEarlyEnd();
     HANDLE port = OpenPort(run.portName, PortProfile::Receive);
     if (run.hint) {
         ShowInstructionBox(Program::Zelpull, run.mode);

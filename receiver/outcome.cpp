@@ -1,6 +1,7 @@
 // After the transfer: the received file named, saved or discarded, and the user told.
 #include "command_line.h"
 #include "frame.h"
+#include "notice.h"
 #include "received_files.h"
 #include "receiver_run.h"
 #include "short_text.h"
@@ -23,7 +24,7 @@ void SaveLoop(ReceiverRun& run) {
         } else if (ShowBox(
                        Ansi("POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?"),
                        kStyleWarningQuestion) == IDYES) {
-            DeleteReceiveTargets(run.receiveTarget, run.mode);
+            DeleteReceiveTargets();
             return;
         }
     }
@@ -51,23 +52,23 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
                                      NumberText(static_cast<int32_t>(byteCount)),
                                      Ansi(" bajtů!\n\nChcete neúplný soubor uložit?")});
     if (ShowBox(question, kStyleWarningQuestion) != IDYES) {
-        DeleteReceiveTargets(run.receiveTarget, run.mode);
+        DeleteReceiveTargets();
         return;
     }
     run.proposedName = run.receiveTarget;
     if (!ShowSaveDialog(run, Ansi("Neúplný soubor z ZELa uložit jako"))) {
-        DeleteReceiveTargets(run.receiveTarget, run.mode);
+        DeleteReceiveTargets();
         return;
     }
-    std::string staging = StagingPathOf(run.receiveTarget);
-    if (MoveReceivedFile(staging, run.proposedName, FALSE)) {
+    if (MoveReceivedFile(StagingPathOf(run.receiveTarget), run.proposedName, FALSE)) {
         return;
     }
     ShowBox(SaveFailure("POZOR! Nelze uložit soubor ", run.proposedName), kStyleWarning);
     // The received part stays as the receive target, but never in place of a file that was
-    // there before the run: then it stays beside it.
-    MoveFileExA(staging.c_str(), run.receiveTarget.c_str(),
-                IsTemporaryFile(run.receiveTarget) ? MOVEFILE_REPLACE_EXISTING : 0);
+    // there before the run: then it stays beside it, and the user is told where.
+    std::string kept = KeepIncompleteText(run.receiveTarget);
+    ShowNotice(ProgramTitle(kThisProgram),
+               JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));
 }
 
 }  // namespace
@@ -76,10 +77,10 @@ void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
     if (outcome.outcome == ReceptionEnd::Complete) {
         HandleCompleteTransfer(run, outcome);
     } else if (outcome.byteCount == 0) {
-        DeleteReceiveTargets(run.receiveTarget, run.mode);
+        DeleteReceiveTargets();
         ShowBox(Ansi("POZOR! Z\u00A0ZELa nepřišla žádná data!"), kStyleWarning);
     } else if (run.mode != kTextMode) {
-        DeleteReceiveTargets(run.receiveTarget, run.mode);
+        DeleteReceiveTargets();
     } else {
         HandleIncompleteText(run, outcome.byteCount);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup_image.h"
 #include "command_line.h"
 #include "file_io.h"
 #include "frame.h"
@@ -34,10 +35,32 @@ BufferedFile CreateReceiveTarget(const std::string& receiveTarget) {
     BufferedFile file;
     file.handle = CreateStagingFile(receiveTarget);
     if (file.handle == INVALID_HANDLE_VALUE) {
-        Fatal(JoinText({Ansi("CHYBA! Nelze vytvořit soubor "), receiveTarget, Ansi(" [kód "),
-                        NumberText(IoResultCode(GetLastError())), "]!"}));
+        ReportUncreatableTarget(receiveTarget);
     }
     return file;
+}
+
+// The longest a read pass waits for the device's first byte.
+uint32_t PassTimeout(HANDLE port) {
+    COMMTIMEOUTS timeouts{};
+    GetCommTimeouts(port, &timeouts);
+    return timeouts.ReadTotalTimeoutConstant;
+}
+
+// The sizes the progress counts on: a complete backup's parts from the target's part on fill
+// their slots; anything else has no size known in advance.
+void StartReceiveProgress(int mode, const std::string& receiveTarget) {
+    unsigned char last =
+        receiveTarget.empty() ? 0 : static_cast<unsigned char>(receiveTarget.back());
+    if (mode != kBackupMode || last < '0' || last > '3') {
+        StartProgress({}, -1);
+        return;
+    }
+    std::vector<uint32_t> sizes;
+    for (uint32_t part = last - '0'; part < kPartCount; ++part) {
+        sizes.push_back(kPartSlots[part + 1] - kPartSlots[part]);
+    }
+    StartProgress(sizes, last - '0');
 }
 
 }  // namespace
@@ -45,7 +68,7 @@ BufferedFile CreateReceiveTarget(const std::string& receiveTarget) {
 ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
                             TransferOutcome& outcome) {
     BufferedFile target = CreateReceiveTarget(receiveTarget);
-    StartProgress(0);
+    const uint32_t passTimeout = PassTimeout(port);
     ReceptionResult result;
     FrameBuffer& frame = outcome.frame;
     for (;;) {
@@ -55,6 +78,10 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
             SendByte(port, kRequestByte);
             received = 0;
             do {
+                // What is left of the block's passes, if the device stays quiet.
+                uint64_t passesLeft = kAttemptLimit + 1 - std::min(attempts, kAttemptLimit);
+                ShowWaiting(static_cast<uint32_t>(
+                    std::min<uint64_t>(passesLeft * passTimeout, UINT32_MAX)));
                 ++attempts;
                 ReadPass(port, frame, received);
             } while (received == 0 && attempts <= kAttemptLimit);
@@ -80,7 +107,6 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
         ++outcome.statistics.blocks;
         ShowProgress({outcome.statistics.blocks, result.byteCount});
     }
-    EndProgress();
     CloseStagingFile(target);
     return result;
 }
@@ -88,6 +114,7 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
 TransferOutcome ReceiveTransfer(HANDLE port, int mode, std::string receiveTarget) {
     TransferOutcome outcome;
     outcome.statistics.startTick = GetTickCount();
+    StartReceiveProgress(mode, receiveTarget);
     for (;;) {
         ReceptionResult reception = ReceiveFile(port, receiveTarget, outcome);
         outcome.outcome = reception.end;
@@ -99,7 +126,9 @@ TransferOutcome ReceiveTransfer(HANDLE port, int mode, std::string receiveTarget
         if (reception.end != ReceptionEnd::Complete || !nextPartFollows) {
             break;
         }
+        NextProgressFile();
     }
+    EndProgress();
     outcome.statistics.endTick = EndTickAfter(outcome.statistics.startTick);
     ClosePort(port);
     outcome.receiveTarget = receiveTarget;

@@ -1,6 +1,7 @@
-// What a reception writes, and what becomes of it. A reception writes a staging file beside
-// its receive target and the target is replaced only once the transfer completed, so that a
-// broken or discarded transfer never costs a file that was there before the run.
+// What a reception writes, and what becomes of it. A reception writes a staging file and the
+// target is replaced only once the transfer completed, so that a broken or discarded transfer
+// never costs a file that was there before the run. A text or section without a target named
+// on the command line goes to a temporary file of this run's own.
 #pragma once
 
 #include <string>
@@ -8,10 +9,15 @@
 #include "file_io.h"
 #include "win32.h"
 
-// The receive target, or a part file of a complete backup when it names one.
+// Creates this run's temporary file, "~ZELTEMP-<unique>.TMP" in the private temporary folder,
+// as a new file that no other run uses and only the user may read; gives its path. The run
+// ends with the creation failure's message when it cannot be made.
+std::string CreateTemporaryFile();
+
+// Whether the receive target is this run's temporary file.
 bool IsTemporaryFile(const std::string& receiveTarget);
 
-// The staging file that stands in for `receiveTarget` until the transfer completes.
+// The file a reception into `receiveTarget` writes until the transfer completes.
 std::string StagingPathOf(const std::string& receiveTarget);
 
 // Raises the last character of a complete backup's receive target by one, to the next part
@@ -19,21 +25,34 @@ std::string StagingPathOf(const std::string& receiveTarget);
 // did not pass the highest character (a zero byte would cut the path short).
 bool RaisePartCharacter(std::string& receiveTarget);
 
-// Creates the staging file for a reception; fails as creating the target itself would, with
-// GetLastError set (a missing folder, a folder or a target that may not be written).
+// Creates the file a reception writes; fails as creating the target itself would, with
+// GetLastError set (a missing folder, a folder or a target that may not be written). The
+// staging file stands beside the target; where none can (a device, a folder that may not be
+// written), it goes to the private temporary folder. The temporary file is written itself.
 HANDLE CreateStagingFile(const std::string& receiveTarget);
 // Writes out and closes the staging file that CreateStagingFile opened.
 void CloseStagingFile(BufferedFile& file);
 
+// The end of a run that could not create what a reception writes: the message and the end.
+[[noreturn]] void ReportUncreatableTarget(const std::string& receiveTarget);
+
 // Puts every file of a completed transfer in place: one file, or the part files from the
-// chosen one to "3" in a complete backup. `receiveTarget` is the target the transfer began with.
+// chosen one to "3" in a complete backup. `receiveTarget` is the target the transfer began
+// with. An existing target stays the same file (links followed, rights, owner and other
+// names kept) and takes the new content.
 void PutReceivedInPlace(const std::string& receiveTarget, int mode);
 
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.
-void DeleteReceiveTargets(const std::string& receiveTarget, int mode);
+void DeleteReceiveTargets();
 
-// When the run is interrupted, the staging files of the transfer are deleted before it ends.
-void DiscardStagingOnInterrupt(const std::string& receiveTarget, int mode);
+// Every early end of the run (Ctrl-C during the transfer, a fatal message, Cancel, the
+// run-time error stop) deletes the staging files and the temporary file first.
+void DiscardReceivedAtEarlyEnd();
+
+// An incomplete text the user wanted but that could not be saved where chosen: kept under
+// the receive target's name when that was free, else under a visible name beside it; gives
+// where it now is.
+std::string KeepIncompleteText(const std::string& receiveTarget);
 
 // Copies the source to the destination and deletes the source once the copy is made.
 bool MoveReceivedFile(const std::string& source, const std::string& destination, BOOL failIfExists);

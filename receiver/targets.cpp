@@ -1,6 +1,7 @@
 // The output folder and the receive target, settled before the port is touched.
 #include "command_line.h"
 #include "frame.h"
+#include "received_files.h"
 #include "receiver_run.h"
 #include "short_text.h"
 
@@ -51,9 +52,5 @@ std::string ChooseReceiveTarget(ReceiverRun& run) {
         }
         return run.proposedName;
     }
-    char buffer[kShortTextMax + 1];
-    DWORD length = GetTempPathA(kShortTextMax, buffer);
-    std::string folder =
-        (length == 0 || length >= kShortTextMax) ? "" : std::string(buffer, length);
-    return folder + "~ZELTEMP.TMP";
+    return CreateTemporaryFile();
 }

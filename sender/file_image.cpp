@@ -59,3 +59,15 @@ FileImage LoadFileImage(const std::string& fileName) {
     }
     return image;
 }
+
+uint32_t FileSizeNow(const std::string& fileName) {
+    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    CloseHandle(file);
+    return size == INVALID_FILE_SIZE || high != 0 ? 0 : size;
+}

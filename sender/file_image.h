@@ -15,3 +15,6 @@ struct FileImage {
 // Ends the run when the file cannot be opened or held, or when the user will not go on with
 // fewer bytes than its size.
 FileImage LoadFileImage(const std::string& fileName);
+
+// The size the file has now, 0 when it cannot be opened (loading it reports that).
+uint32_t FileSizeNow(const std::string& fileName);

@@ -1,11 +1,14 @@
 // Zelpush: sends a text, a section backup or the four part files of a complete backup to the
 // device and tells how the transfer ended.
+#include "backup_image.h"
 #include "command_line.h"
 #include "file_choice.h"
 #include "file_image.h"
 #include "frame.h"
+#include "help.h"
 #include "modes.h"
 #include "port.h"
+#include "progress.h"
 #include "send_protocol.h"
 #include "settings.h"
 #include "short_text.h"
@@ -18,6 +21,20 @@ struct LastDelivery {
     DeliveryResult result;
     uint32_t dataLength = 0;
 };
+
+// The progress counts on the sizes the files have now: the four parts of a complete backup,
+// else the one file.
+void StartSendProgress(const RunParameters& run) {
+    if (run.mode != kBackupMode) {
+        StartProgress({FileSizeNow(run.fileName)}, -1);
+        return;
+    }
+    std::vector<uint32_t> sizes;
+    for (uint32_t part = 0; part < kPartCount; ++part) {
+        sizes.push_back(FileSizeNow(PartPath(run.fileName, part)));
+    }
+    StartProgress(sizes, 0);
+}
 
 // One delivery per file; a complete backup goes on from part to part while each goes over
 // whole, up to the part ending in "3".
@@ -36,6 +53,7 @@ LastDelivery SendFiles(HANDLE port, RunParameters run, TransferStatistics& stati
             static_cast<uint8_t>(run.fileName.back()) >= '4') {
             return last;
         }
+        NextProgressFile();
     }
 }
 
@@ -56,9 +74,11 @@ void ShowOutcome(const LastDelivery& last) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
+    AnswerHelpOrVersion(arguments, kUsage);
     std::string portName = PortName();
     bool instructionBox = HintIsOn();
-    RunParameters run = ParseCommandLine(CommandLineToArgvA(argc, argv));
+    RunParameters run = ParseCommandLine(arguments);
     if (run.fileName.empty()) {
         run.fileName = ChooseFileToSend(run.mode, portName);
     } else if (run.mode != kTextMode) {
@@ -73,7 +93,9 @@ int main(int argc, char** argv) {
         ShowInstructionBox(Program::Zelpush, run.mode);
     }
     TransferStatistics statistics = StartTransfer();
+    StartSendProgress(run);
     LastDelivery last = SendFiles(port, run, statistics);
+    EndProgress();
     FinishTransfer(statistics);
     ClosePort(port);
     ShowOutcome(last);

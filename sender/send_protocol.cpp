@@ -34,12 +34,21 @@ Block EndBlock(int mode, const std::string& fileName) {
     return mode == kTextMode ? BuildNameBlock(ChooseNameBlockName(fileName)) : Block{};
 }
 
+// The longest a read of one byte waits for the device.
+uint32_t RequestTimeout(HANDLE port) {
+    COMMTIMEOUTS timeouts{};
+    GetCommTimeouts(port, &timeouts);
+    return timeouts.ReadTotalTimeoutConstant + timeouts.ReadTotalTimeoutMultiplier;
+}
+
 DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
                        const std::string& fileName, TransferStatistics& statistics) {
     DeliveryResult result;
     const Block endBlock = EndBlock(mode, fileName);
+    const uint32_t requestTimeout = RequestTimeout(port);
     for (;;) {
         uint8_t byte = 0;
+        ShowWaiting(requestTimeout);
         DWORD read = ReadFromDevice(port, &byte, 1);
         if (read == 1 && byte == kSeekByte) {
             uint8_t index[2];
@@ -98,10 +107,7 @@ TransferStatistics StartTransfer() {
 
 DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
                             const std::string& fileName, TransferStatistics& statistics) {
-    StartProgress(dataLength);
-    DeliveryResult result = Deliver(port, image, dataLength, mode, fileName, statistics);
-    EndProgress();
-    return result;
+    return Deliver(port, image, dataLength, mode, fileName, statistics);
 }
 
 void FinishTransfer(TransferStatistics& statistics) {

@@ -2,6 +2,7 @@
 #include "backup_choice.h"
 #include "backup_image.h"
 #include "frame.h"
+#include "help.h"
 #include "messages.h"
 #include "section_files.h"
 #include "section_folder.h"
@@ -28,7 +29,9 @@ std::string LoadOrEnd(const std::string& backupPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string backupPath = LoadOrEnd(ChooseBackupPath(CommandLineToArgvA(argc, argv)));
+    std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
+    AnswerHelpOrVersion(arguments, kUsage);
+    std::string backupPath = LoadOrEnd(ChooseBackupPath(arguments));
     std::string folder = CreateSectionFolder(backupPath);
     SplitCount count = WriteSectionFiles(image, folder + PATH_SEPARATOR);
     ShowSummary(count, folder);

@@ -30,8 +30,9 @@ SplitCount WriteSectionFiles(const BackupImage& image, const std::string& folder
             ShowBox(CannotCreateFileText(path, kInvalidData), kStyleWarning);
             break;
         }
+        // Never through a link in the folder: it could point at any file outside it.
         HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, 0, nullptr);
+                                  CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             ShowBox(CannotCreateFileText(path, IoResultCode(GetLastError())), kStyleWarning);
             continue;

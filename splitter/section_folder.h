@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-// The path up to, not including, its last "." (which may lie in a folder's name); nothing
-// when the path holds no ".".
+// The path up to, not including, the last "." of its file name (what follows the last
+// separator); nothing when the file name holds no ".".
 std::optional<std::string> FolderPathOf(const std::string& backupPath);
 
 // Creates the folder, or asks whether an existing one may be used; gives its path. No, and

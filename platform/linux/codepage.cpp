@@ -1,6 +1,7 @@
 // OEM (CP852) and ANSI (Windows-1250) conversions, and UTF-8 at the system boundary.
 #include <array>
 
+#include "codepage.h"
 #include "codepage_tables.h"
 #include "text_boundary.h"
 #include "win32.h"
@@ -88,11 +89,17 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-std::string TableFromUtf8(const uint16_t* table, std::string_view utf8) {
+// With `sources`, also the UTF-8 bytes that each output byte stands for.
+std::string TableFromUtf8(const uint16_t* table, std::string_view utf8,
+                          std::vector<std::string_view>* sources = nullptr) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
+        size_t start = i;
         uint32_t cp = NextCodePoint(utf8, i);
+        if (sources != nullptr) {
+            sources->push_back(utf8.substr(start, i - start));
+        }
         char byte = '?';
         if (cp < 0x80) {
             byte = static_cast<char>(cp);
@@ -132,6 +139,9 @@ BOOL CharToOemBuffA(LPCSTR source, LPSTR target, DWORD length) {
 
 std::string AnsiFromUtf8(std::string_view utf8) {
     return TableFromUtf8(kWindows1250, utf8);
+}
+std::string AnsiFromUtf8Traced(std::string_view utf8, std::vector<std::string_view>& sources) {
+    return TableFromUtf8(kWindows1250, utf8, &sources);
 }
 std::string Utf8FromAnsi(std::string_view ansi) {
     return Utf8FromTable(kWindows1250, ansi);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "child_process.h"
+#include "explanation.h"
 #include "status_line.h"
 #include "text_boundary.h"
 #include "transcript.h"
@@ -138,9 +139,14 @@ std::optional<std::string> AskForFile(const UiMode& mode, FileQuestion dialog) {
 }
 
 BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
+    // The folder and the name are paths: the dialog starts where they really are. The
+    // transcript records them as the program holds them.
     FileQuestion question = FileQuestionOf(*dialog, save);
+    FileQuestion asked = question;
+    asked.dir = SystemFromAnsi(dialog->lpstrInitialDir != nullptr ? dialog->lpstrInitialDir : "");
+    asked.file = SystemFromAnsi(dialog->lpstrFile != nullptr ? dialog->lpstrFile : "");
     ClearStatusLine();
-    return HandBackFile(dialog, question, AskForFile(CurrentUiMode(), question));
+    return HandBackFile(dialog, question, AskForFile(CurrentUiMode(), asked));
 }
 
 }  // namespace
@@ -152,7 +158,7 @@ const UiMode& CurrentUiMode() {
 
 const UiMode& ScriptMode() {
     static const UiMode mode{UiKind::Script, ScriptAnswerBox, ScriptAnswerFile,
-                             [](const std::string&) {}, false};
+                             [](const std::string&) {}, false, nullptr};
     return mode;
 }
 
@@ -180,6 +186,11 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
+    if (std::string why = NumberExplanation(question.caption, question.text, question.style);
+        !why.empty()) {
+        ExplainFailure(why);
+    }
+    question.explanation = TakeExplanation();
     int answer = CurrentUiMode().answerBox(question);
     RecordBox(question, answer);
     return answer;
@@ -193,8 +204,8 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
 }
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
-    std::string path = Utf8FromAnsi(file != nullptr ? file : "");
-    RecordShell(path);
-    CurrentUiMode().openFolder(path);
+    std::string folder = file != nullptr ? file : "";
+    RecordShell(Utf8FromAnsi(folder));
+    CurrentUiMode().openFolder(SystemFromAnsi(folder));
     return reinterpret_cast<HINSTANCE>(intptr_t{42});  // above 32: started
 }

@@ -1,6 +1,7 @@
 // Files and folders with Windows' meanings: sharing through flock, errors as Windows numbers,
 // copies that never leave a half-written target behind.
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,66 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Writes what `source` holds into the existing `to` itself, which so stays the file it was
+// (a device, a file with other names, one in a folder that may not be written). A plain
+// file's space is taken first, so that a full disk fails before its old content is touched.
+bool WriteInPlace(int source, const std::string& to, const struct stat& old) {
+    int target = open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (target < 0) {
+        return false;
+    }
+    fcntl(target, F_SETFL, fcntl(target, F_GETFL) & ~O_NONBLOCK);
+    struct stat content;
+    bool plain = S_ISREG(old.st_mode);
+    bool written = fstat(source, &content) == 0;
+    if (written && plain && content.st_size > 0 &&
+        fallocate(target, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0 && errno == ENOSPC) {
+        // Gives back what was taken past the end before the disk filled.
+        [[maybe_unused]] bool released = ftruncate(target, old.st_size) == 0;
+        errno = ENOSPC;
+        written = false;
+    }
+    written = written && CopyContent(source, target) &&
+              (!plain || (ftruncate(target, content.st_size) == 0 && fsync(target) == 0));
+    int err = errno;
+    bool closed = close(target) == 0;
+    if (!written) {
+        errno = err;
+    }
+    return written && closed;
+}
+
+// Puts the content of the file `from` in place of the existing `to` (whose state is `old`),
+// keeping what `to` is: in one step where the file can be swapped whole (a plain file with no
+// other name, whose owner and rights the new file can take on), else written into it. `from`
+// is gone afterwards.
+bool ReplaceKeepingIdentity(const std::string& from, const std::string& to,
+                            const struct stat& old) {
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        return false;
+    }
+    if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
+        char* real = realpath(to.c_str(), nullptr);
+        bool swapped = real != nullptr && fchown(source, old.st_uid, old.st_gid) == 0 &&
+                       fchmod(source, old.st_mode & 07777) == 0 && fsync(source) == 0 &&
+                       rename(from.c_str(), real) == 0;
+        std::free(real);
+        if (swapped) {
+            close(source);
+            return true;
+        }
+    }
+    bool written = WriteInPlace(source, to, old);
+    int err = errno;
+    close(source);
+    if (written) {
+        unlink(from.c_str());
+    }
+    errno = err;
+    return written;
+}
+
 }  // namespace
 
 bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
@@ -73,11 +134,12 @@ bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    utf8Path = Utf8FromAnsi(ansiPath);
+    utf8Path = SystemFromAnsi(ansiPath);
     return true;
 }
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation, DWORD, HANDLE) {
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation,
+                   DWORD flagsAndAttributes, HANDLE) {
     if (IsPortName(name)) {
         return OpenPortDevice(name);
     }
@@ -85,16 +147,29 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
     if (!SystemPath(name, path)) {
         return INVALID_HANDLE_VALUE;
     }
-    int flags = O_CLOEXEC | O_NOCTTY;
+    // Without blocking: opening a FIFO would otherwise wait for its other end for ever.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (creation == CREATE_ALWAYS) {
         flags |= O_CREAT;
+    } else if (creation == CREATE_NEW) {
+        flags |= O_CREAT | O_EXCL;
     }
-    int fd = open(path.c_str(), flags, 0666);
+    bool noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+    if (noFollow) {
+        flags |= O_NOFOLLOW;
+    }
+    mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_TEMPORARY) ? 0600 : 0666;
+    int fd = open(path.c_str(), flags, mode);
+    if (fd < 0 && noFollow && errno == ELOOP) {
+        SetLastError(ERROR_ACCESS_DENIED);  // a link where a file was to be: refused
+        return INVALID_HANDLE_VALUE;
+    }
     if (fd < 0) {
         FailWithErrno(path.c_str());
         return INVALID_HANDLE_VALUE;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Sharing: nobody else while we hold it without sharing, readers alongside readers.
     int lock = (share & FILE_SHARE_READ) && !(access & GENERIC_WRITE) ? LOCK_SH : LOCK_EX;
     if (flock(fd, lock | LOCK_NB) != 0) {
@@ -104,7 +179,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
     }
     struct stat info;
     bool known = fstat(fd, &info) == 0;
-    if (known && S_ISDIR(info.st_mode)) {
+    // A file to read must be a file: a folder, FIFO, socket or device is refused as Windows
+    // refuses a folder (ERROR_ACCESS_DENIED), instead of being read for ever.
+    bool readOnly = !(access & GENERIC_WRITE);
+    if (known && (S_ISDIR(info.st_mode) || (readOnly && !S_ISREG(info.st_mode)))) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -112,8 +190,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
     // Emptied only once the file is ours, so a refused open leaves its content alone. A file
     // that is empty already is left as it is: on ext4 a truncation makes the close wait for
     // the blocks of what is written after it, which made each new file cost several times
-    // as much.
-    if (creation == CREATE_ALWAYS && (!known || info.st_size > 0) && ftruncate(fd, 0) != 0) {
+    // as much. A device or FIFO has nothing to empty.
+    if (creation == CREATE_ALWAYS && (!known || (S_ISREG(info.st_mode) && info.st_size > 0)) &&
+        ftruncate(fd, 0) != 0) {
         FailWithErrno(path.c_str());
         close(fd);
         return INVALID_HANDLE_VALUE;
@@ -219,6 +298,23 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     return static_cast<DWORD>(size);
 }
 
+DWORD GetFileType(HANDLE file) {
+    HandleObject* object = ObjectOf(file);
+    struct stat info;
+    if (object == nullptr || fstat(object->fd, &info) != 0) {
+        FailWithErrno();
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISREG(info.st_mode)) {
+        return FILE_TYPE_DISK;
+    }
+    if (S_ISCHR(info.st_mode)) {
+        return FILE_TYPE_CHAR;
+    }
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
+}
+
 BOOL DeleteFileA(LPCSTR name) {
     std::string path;
     if (!SystemPath(name, path)) {
@@ -233,34 +329,60 @@ BOOL DeleteFileA(LPCSTR name) {
 }
 
 // The copy is made in a new file beside the target and put in place in one step, so a failed
-// copy leaves an existing target as it was.
+// copy leaves an existing target as it was; an existing target stays the file it was, as
+// ReplaceFileA keeps it. Where no new file can stand beside it (a device, a folder that may
+// not be written), the copy is written into the target itself.
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     std::string from;
     std::string to;
     if (!SystemPath(existing, from) || !SystemPath(target, to)) {
         return FALSE;
     }
-    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (source < 0) {
         return FailWithErrno(from.c_str());
     }
+    // A copy onto its own source (by any spelling or link) would end with the source, now
+    // the copy, deleted by the caller: refused as Windows refuses it.
+    struct stat sourceInfo;
+    struct stat old;
+    bool exists = stat(to.c_str(), &old) == 0;
+    if (fstat(source, &sourceInfo) == 0 && exists && sourceInfo.st_dev == old.st_dev &&
+        sourceInfo.st_ino == old.st_ino) {
+        close(source);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    fcntl(source, F_SETFL, fcntl(source, F_GETFL) & ~O_NONBLOCK);
+    bool replacing = exists && !failIfExists;
     size_t slash = to.find_last_of('/');
     std::string scratch =
         (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + ".zelcopy-XXXXXX";
-    int copy = mkstemp(scratch.data());
+    int copy = replacing && !S_ISREG(old.st_mode) ? -1 : mkstemp(scratch.data());
+    if (copy < 0 && replacing && (!S_ISREG(old.st_mode) || errno == EACCES || errno == EROFS)) {
+        bool written = WriteInPlace(source, to, old);
+        int err = errno;
+        close(source);
+        if (!written) {
+            errno = err;
+            return FailWithErrno(to.c_str());
+        }
+        SetLastError(ERROR_SUCCESS);
+        return TRUE;
+    }
     if (copy < 0) {
         BOOL result = FailWithErrno(to.c_str());
         close(source);
         return result;
     }
-    struct stat old;
-    mode_t mode = (stat(to.c_str(), &old) == 0) ? (old.st_mode & 07777) : NewFileMode();
+    mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
     bool copied = fchmod(copy, mode) == 0 && CopyContent(source, copy) && fsync(copy) == 0;
     int err = errno;
     close(source);
     copied = (close(copy) == 0) && copied;
     if (copied) {
         copied = failIfExists ? PlaceWithoutReplacing(scratch, to)
+                 : exists     ? ReplaceKeepingIdentity(scratch, to, old)
                               : rename(scratch.c_str(), to.c_str()) == 0;
         err = errno;
     }
@@ -288,6 +410,23 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     return TRUE;
 }
 
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR, DWORD, LPVOID, LPVOID) {
+    std::string to;
+    std::string from;
+    if (!SystemPath(replaced, to) || !SystemPath(replacement, from)) {
+        return FALSE;
+    }
+    struct stat old;
+    if (stat(to.c_str(), &old) != 0) {
+        return FailWithErrno(to.c_str());
+    }
+    if (!ReplaceKeepingIdentity(from, to, old)) {
+        return FailWithErrno(to.c_str());
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 BOOL CreateDirectoryA(LPCSTR path, LPVOID) {
     std::string folder;
     if (!SystemPath(path, folder)) {
@@ -309,7 +448,7 @@ DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer) {
         FailWithErrno();
         return 0;
     }
-    std::string text = AnsiFromUtf8(cwd);
+    std::string text = AnsiFromSystem(cwd);
     std::free(cwd);
     return CopyToBuffer(text, length, buffer);
 }
@@ -333,5 +472,5 @@ DWORD GetTempPathA(DWORD length, LPSTR buffer) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    return CopyToBuffer(AnsiFromUtf8(folder + "/"), length, buffer);
+    return CopyToBuffer(AnsiFromSystem(folder + "/"), length, buffer);
 }

@@ -9,6 +9,8 @@ struct HandleObject {
     int fd = -1;
     bool isPort = false;
     COMMTIMEOUTS timeouts{};
+    std::string ttyName;          // a port's device as the kernel names it (ttyUSB0)
+    bool latencyChecked = false;  // its adapter's latency timer looked at
 };
 
 inline HandleObject* ObjectOf(HANDLE handle) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "progress_window.h"
+#include "status_display.h"
 #include "win32.h"
 
 namespace {
@@ -34,6 +36,7 @@ void Note(int signal) {
 }
 
 [[noreturn]] void EndForSignal(int signal) {
+    EndStatusLineInterrupted();
     DWORD event = signal == SIGINT ? CTRL_C_EVENT : CTRL_CLOSE_EVENT;
     for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
         (*handler)(event);
@@ -94,20 +97,40 @@ int PollPort(int fd, short events, short& revents, int64_t timeoutMs) {
     if (noted != 0) {
         EndForSignal(noted);
     }
-    pollfd entries[2] = {{fd, events, 0}, {wakeRead, POLLIN, 0}};
-    // poll() takes an int of milliseconds: a longer wait (a setting of weeks) goes in pieces.
+    // The progress window's end wakes the wait too: its Cancel ends the run as Ctrl-C does.
+    pollfd entries[3] = {
+        {fd, events, 0}, {wakeRead, POLLIN, 0}, {ProgressWindowWatch(), POLLIN, 0}};
+    // poll() takes an int of milliseconds: a longer wait (a setting of weeks) goes in pieces,
+    // and a wait with a countdown on the status line in steps that redraw it.
     int ready = 0;
     int64_t left = timeoutMs;
-    do {
-        int limit = left < 0 ? -1 : static_cast<int>(std::min<int64_t>(left, INT_MAX));
-        ready = poll(entries, 2, limit);
-        left -= limit;
-    } while (ready == 0 && left > 0);
+    for (;;) {
+        int64_t slice = StatusWaitSliceMs();
+        int64_t piece = left < 0 ? slice : slice < 0 ? left : std::min(left, slice);
+        int limit = piece < 0 ? -1 : static_cast<int>(std::min<int64_t>(piece, INT_MAX));
+        ready = poll(entries, entries[2].fd < 0 ? 2 : 3, limit);
+        if (ready > 0 && entries[2].fd >= 0 && entries[2].revents != 0) {
+            if (ProgressWindowCancelled()) {
+                EndForSignal(SIGINT);
+            }
+            entries[2] = {-1, 0, 0};
+            if (--ready == 0) {
+                continue;  // the window's end was all: the wait goes on
+            }
+        }
+        if (ready != 0 || (left >= 0 && (left -= limit) <= 0)) {
+            break;
+        }
+        StatusWaitGoesOn();
+    }
     int err = errno;
     if (noted != 0) {
         EndForSignal(noted);
     }
     revents = entries[0].revents;
+    if (revents != 0) {
+        StatusWaitIsOver();
+    }
     errno = err;
     return ready < 0 ? ready : (revents != 0 ? 1 : 0);
 }

@@ -1,20 +1,32 @@
-// The process: its arguments in Windows-1250 and its end.
+// The process: its arguments in Windows-1250, its number, its own texts on standard output,
+// its end.
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "status_line.h"
+#include "terminal.h"
 #include "text_boundary.h"
 #include "win32.h"
 
 std::vector<std::string> CommandLineToArgvA(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
-        arguments.push_back(AnsiFromUtf8(argv[i]));
+        arguments.push_back(AnsiFromSystem(argv[i]));
     }
     return arguments;
 }
 
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
+
+void WriteStandardOutput(const std::string& ansi) {
+    std::fputs(TerminalText(Utf8FromAnsi(ansi)).c_str(), stdout);
+}
+
 void ExitProcess(UINT exitCode) {
+    ClearStatusLine();  // no progress window outlives the run
     std::fflush(nullptr);
     _exit(static_cast<int>(exitCode));
 }

@@ -12,4 +12,16 @@ std::string SettingsPath();
 std::optional<std::string> ReadProfileValue(const std::string& section, const std::string& key);
 
 // GetProfileIntA's number rule: blanks, an optional "-", decimal digits; the rest ignored.
-unsigned int ProfileNumber(const std::string& value);
+// `whole` tells whether the value was that number and nothing else (blanks aside).
+unsigned int ProfileNumber(const std::string& value, bool* whole = nullptr);
+
+// `content` (a settings file) with the line `key=value` in `section`: the first line of that
+// key in such a section is replaced, else the line follows the section's last entry, else the
+// section is added at the end. Every other line, comments included, stays as it was.
+std::string WithProfileEntry(const std::string& content, const std::string& section,
+                             const std::string& key, const std::string& value);
+
+// Writes `key=value` into `section` of the settings file, creating the file and its folder
+// when missing; the file is replaced in one step. False with the reason in `why`.
+bool WriteProfileEntry(const std::string& section, const std::string& key, const std::string& value,
+                       std::string& why);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -12,57 +13,82 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "adapter_latency.h"
 #include "capture.h"
 #include "clock.h"
 #include "errors.h"
+#include "explanation.h"
 #include "handles.h"
 #include "interrupts.h"
+#include "port_finder.h"
 #include "profile.h"
-#include "terminal.h"
 #include "text_boundary.h"
-#include "ui.h"
 
 namespace {
+
+enum class Mapping { Environment, Settings, Default, None };
 
 struct PortDevice {
     std::string path;  // empty when the name has no mapping
     std::string from;  // where the mapping came from, for the person who must mend it
+    Mapping mapping;
 };
 
 // ZEL_<name> wins, then "<name>=<path>" in [Ports], then COM1..COM9 as /dev/ttyS0..8.
 PortDevice DeviceOf(const std::string& portName) {
     std::string variable = "ZEL_" + portName;
     if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path) {
-        return {path, "from " + variable};
+        return {path, "from " + variable, Mapping::Environment};
     }
     if (auto path = ReadProfileValue("Ports", portName); path && !path->empty()) {
-        return {*path, "from [Ports] in " + SettingsPath()};
+        return {*path, "from [Ports] in " + SettingsPath(), Mapping::Settings};
     }
     if (portName.size() == 4 && portName[3] >= '1' && portName[3] <= '9') {
-        return {"/dev/ttyS" + std::to_string(portName[3] - '1'), "the default"};
+        return {"/dev/ttyS" + std::to_string(portName[3] - '1'), "the default", Mapping::Default};
     }
-    return {"", ""};
+    return {"", "", Mapping::None};
 }
 
-std::string GroupOf(const std::string& device) {
+// The failures of an open that mean that no such device is there.
+bool DeviceIsMissing(int err) {
+    return err == ENOENT || err == ENOTDIR || err == ENXIO || err == ENODEV || err == EIO;
+}
+
+int OpenDevice(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// What gives the user access: joining the device's group, where that group may open it and
+// is not root's; otherwise only the owner may, and a udev rule must give the device a group.
+std::string AccessRemedy(const std::string& device) {
     struct stat info;
-    if (stat(device.c_str(), &info) != 0) {
-        return "";
+    bool known = stat(device.c_str(), &info) == 0;
+    if (!known || (info.st_gid != 0 && (info.st_mode & 060) == 060)) {
+        const group* owners = known ? getgrgid(info.st_gid) : nullptr;
+        std::string name = owners != nullptr ? owners->gr_name
+                           : known           ? std::to_string(info.st_gid)
+                                             : "dialout";
+        return "join the group " + name + " (sudo usermod -aG " + name +
+               " $USER, then log in again)";
     }
-    const group* owner = getgrgid(info.st_gid);
-    return owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
+    const passwd* owner = getpwuid(info.st_uid);
+    std::string kernelName = device.substr(device.find_last_of('/') + 1);
+    return "only its owner " + (owner != nullptr ? owner->pw_name : std::to_string(info.st_uid)) +
+           " may open it; a udev rule gives you access, e.g. the line KERNEL==\"" + kernelName +
+           "\", GROUP=\"dialout\", MODE=\"0660\" in /etc/udev/rules.d/50-zel.rules, then join "
+           "dialout (sudo usermod -aG dialout $USER) and log in again";
 }
 
-// The box only says that the port would not open; on a terminal one line more says why
-// and what mends it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
+// The box only says that the port would not open; the explanation says why and what mends
+// it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
 void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err) {
-    if (CurrentUiMode().kind != UiKind::Tty) {
-        return;
-    }
     std::string remedy = "set ZEL_" + portName + "=/dev/ttyUSB0 or a line " + portName +
                          "=/dev/ttyUSB0 in [Ports] of " + SettingsPath();
     std::string line;
@@ -70,22 +96,14 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
         line = portName + " is mapped to no device: " + remedy;
     } else {
         line = portName + " is " + device.path + " (" + device.from + "): ";
-        switch (err) {
+        switch (DeviceIsMissing(err) ? ENOENT : err) {
             case ENOENT:
-            case ENOTDIR:
-            case ENXIO:
-            case ENODEV:
-            case EIO:
                 line += "no such device; " + remedy;
                 break;
             case EACCES:
-            case EPERM: {
-                std::string group = GroupOf(device.path);
-                line += "not permitted; join the group " + (group.empty() ? "dialout" : group) +
-                        " (sudo usermod -aG " + (group.empty() ? "dialout" : group) +
-                        " $USER, then log in again)";
+            case EPERM:
+                line += "not permitted; " + AccessRemedy(device.path);
                 break;
-            }
             case EBUSY:
             case EWOULDBLOCK:
                 line += "busy; another program holds it open";
@@ -94,7 +112,7 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
                 line += std::strerror(err);
         }
     }
-    std::fprintf(stderr, "%s\n", TerminalText(line).c_str());
+    ExplainFailure(line);
 }
 
 uint64_t NowMs() {
@@ -157,14 +175,25 @@ bool IsPortName(LPCSTR name) {
 HANDLE OpenPortDevice(LPCSTR portName) {
     std::string name = Utf8FromAnsi(portName);
     PortDevice device = DeviceOf(name);
+    int fd = OpenDevice(device.path);
+    int err = errno;
+    // A device that is not there: a person may pick one that is (ZEL_<name> is theirs to mend).
+    if (fd < 0 && DeviceIsMissing(err) && device.mapping != Mapping::Environment) {
+        std::optional<std::string> chosen =
+            ChooseSerialDevice(name, device.path, device.mapping == Mapping::Settings);
+        if (chosen) {
+            device = {*chosen, "from [Ports] in " + SettingsPath(), Mapping::Settings};
+            fd = OpenDevice(device.path);
+            err = errno;
+        }
+    }
     if (device.path.empty()) {
         ExplainRefusedPort(name, device, ENOENT);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    int fd = open(device.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        int err = errno;
+        errno = err;
         FailWithErrno(device.path.c_str());
         ExplainRefusedPort(name, device, err);
         return INVALID_HANDLE_VALUE;
@@ -177,9 +206,11 @@ HANDLE OpenPortDevice(LPCSTR portName) {
         return INVALID_HANDLE_VALUE;
     }
     ioctl(fd, TIOCEXCL);
+    RequestLowLatency(fd);
     auto* port = new HandleObject;
     port->fd = fd;
     port->isPort = true;
+    port->ttyName = TtyNameOf(device.path);
     CaptureOpen(device.path);
     WatchInterrupts();
     SetLastError(ERROR_SUCCESS);
@@ -273,6 +304,7 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
         return FALSE;
     }
     CaptureBaudRate(dcb->BaudRate);
+    AdviseOnLatency(*port, dcb->BaudRate);
     return TRUE;
 }
 

@@ -1,9 +1,14 @@
-// The status line is redrawn in place with a carriage return and cleared with blanks, which
-// every terminal understands.
+// The status line is redrawn in place with a carriage return, cut to the terminal's width so
+// that it never wraps, and cleared with blanks, which every terminal understands. On the
+// desktop the same texts go to the progress window.
 #include "status_line.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "clock.h"
+#include "progress_window.h"
+#include "status_display.h"
 #include "terminal.h"
 #include "text_boundary.h"
 #include "ui.h"
@@ -11,45 +16,157 @@
 
 namespace {
 
-size_t shownWidth = 0;  // characters on the line now; 0 when there is none
+enum class Display { None, Line, Window };
 
-size_t Width(const std::string& utf8) {
-    size_t width = 0;
-    for (unsigned char c : utf8) {
-        width += (c & 0xC0) != 0x80 ? 1 : 0;
+constexpr int64_t kQuietBeforeCountdownMs = 1000;
+constexpr int64_t kCountdownStepMs = 250;
+
+struct Waiting {
+    bool armed = false;
+    int64_t since = 0;     // when the device went quiet
+    int64_t deadline = 0;  // when the wait ends at the latest
+    std::string lead;
+    std::string tail;
+    int64_t shownSeconds = -1;
+};
+
+std::string title;
+size_t shownWidth = 0;  // characters on the line now; 0 when there is none
+int shownPercent = -1;
+Waiting waiting;
+
+Display display = Display::None;  // chosen when the first transfer starts
+
+Display ChosenDisplay() {
+    static const Display chosen = [] {
+        UiKind kind = CurrentUiMode().kind;
+        if (kind == UiKind::Gui) {
+            return Display::Window;
+        }
+        bool terminal = isatty(STDERR_FILENO) != 0;
+        return terminal && kind != UiKind::Script ? Display::Line : Display::None;
+    }();
+    return chosen;
+}
+
+int64_t NowMs() {
+    return MonotonicNs() / 1'000'000;
+}
+
+size_t LineWidth() {
+    winsize size;
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
+        return size.ws_col - 1u;  // the last column would wrap on some terminals
     }
-    return width;
+    return 79;
+}
+
+// The text cut to `width` characters, a character being a UTF-8 sequence.
+std::string Cut(const std::string& utf8, size_t width, size_t& shown) {
+    shown = 0;
+    size_t end = 0;
+    for (; end < utf8.size(); ++end) {
+        if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80) {
+            if (shown == width) {
+                break;
+            }
+            ++shown;
+        }
+    }
+    return utf8.substr(0, end);
 }
 
 void WriteError(const std::string& bytes) {
     WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
-}  // namespace
-
-bool StatusLineWanted() {
-    static const bool terminal = isatty(STDERR_FILENO) != 0;
-    return terminal && CurrentUiMode().kind != UiKind::Script;
-}
-
-void WriteStatusLine(const std::string& text) {
-    if (!StatusLineWanted()) {
+void Show(const std::string& ansi, int percent) {
+    std::string utf8 = Utf8FromAnsi(ansi);
+    shownPercent = percent;
+    if (display == Display::Window) {
+        ShowProgressWindow(title, utf8, percent);
         return;
     }
-    std::string utf8 = Utf8FromAnsi(text);
-    size_t width = Width(utf8);
-    std::string line = "\r" + TerminalText(utf8);
+    size_t width = 0;
+    std::string line = TerminalText(Cut(utf8, LineWidth(), width));
+    std::string out = "\r" + line;
     if (width < shownWidth) {
-        line += std::string(shownWidth - width, ' ') + "\r" + TerminalText(utf8);
+        out += std::string(shownWidth - width, ' ') + "\r" + line;
     }
-    WriteError(line);
+    WriteError(out);
     shownWidth = width;
 }
 
+}  // namespace
+
+bool StartStatusLine(const std::string& windowTitle) {
+    title = Utf8FromAnsi(windowTitle);
+    display = ChosenDisplay();
+    return display != Display::None;
+}
+
+void WriteStatusLine(const std::string& text, int percent) {
+    if (display == Display::None) {
+        return;
+    }
+    waiting.armed = false;
+    Show(text, percent);
+}
+
+void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::string& tail) {
+    if (display == Display::None) {
+        return;
+    }
+    int64_t now = NowMs();
+    if (!waiting.armed) {
+        waiting.armed = true;
+        waiting.since = now;
+        waiting.shownSeconds = -1;
+    }
+    waiting.deadline = now + waitMs;
+    waiting.lead = lead;
+    waiting.tail = tail;
+}
+
 void ClearStatusLine() {
+    waiting.armed = false;
+    if (display == Display::Window) {
+        CloseProgressWindow();
+        return;
+    }
     if (shownWidth == 0) {
         return;
     }
     WriteError("\r" + std::string(shownWidth, ' ') + "\r");
     shownWidth = 0;
+}
+
+int64_t StatusWaitSliceMs() {
+    return waiting.armed ? kCountdownStepMs : -1;
+}
+
+void StatusWaitGoesOn() {
+    int64_t now = NowMs();
+    if (!waiting.armed || now - waiting.since < kQuietBeforeCountdownMs) {
+        return;
+    }
+    int64_t left = waiting.deadline > now ? (waiting.deadline - now + 999) / 1000 : 0;
+    if (left != waiting.shownSeconds) {
+        waiting.shownSeconds = left;
+        Show(waiting.lead + std::to_string(left) + waiting.tail, shownPercent);
+    }
+}
+
+void StatusWaitIsOver() {
+    waiting.armed = false;
+}
+
+void EndStatusLineInterrupted() {
+    waiting.armed = false;
+    if (display == Display::Window) {
+        CloseProgressWindow();
+    } else if (shownWidth > 0) {
+        WriteError(TerminalText("\nPřerušeno.\n"));
+        shownWidth = 0;
+    }
 }

@@ -234,3 +234,17 @@ std::string TextFromCodeset(const std::string& text, const std::string& codeset)
 std::string TerminalText(const std::string& utf8) {
     return TextForCodeset(utf8, LocaleCodeset());
 }
+
+std::string VisibleText(const std::string& utf8, bool keepLineBreaks) {
+    std::string shown;
+    for (char c : utf8) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && !(keepLineBreaks && c == '\n')) || byte == 0x7F) {
+            shown += '^';
+            shown += static_cast<char>(byte ^ 0x40);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}

@@ -30,6 +30,11 @@ TerminalInput ReadTerminalKey(char& key);
 // One line, typed with the terminal's own line editing; without its line feed.
 TerminalInput ReadTerminalLine(std::string& utf8);
 
+// The text with every control character shown as a caret and a letter (ESC as "^[", DEL as
+// "^?"), so that what comes from data is seen and never acts on the terminal; line feeds
+// stay where `keepLineBreaks` says so (a box's own lines).
+std::string VisibleText(const std::string& utf8, bool keepLineBreaks);
+
 // The code set of the user's locale (LC_ALL, LC_CTYPE, LANG).
 std::string LocaleCodeset();
 // Conversions for a code set. UTF-8 passes unchanged, and so does the C locale's ASCII,

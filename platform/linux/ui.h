@@ -9,6 +9,14 @@
 
 #include "questions.h"
 
+// A choice of one row, for the layer's own questions; the first row is proposed.
+struct ListQuestion {
+    std::string title;
+    std::string text;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;  // as many cells as columns
+};
+
 enum class UiKind { Gui, Tty, Script, Unattended };
 
 struct UiMode {
@@ -20,6 +28,8 @@ struct UiMode {
     // A person answers: the chosen name is checked (must exist, may be replaced) as the
     // real dialog checks it, and the dialog comes back when the check fails.
     bool checksChoice;
+    // The row the person chose, or nothing on Cancel; null where no person is there to ask.
+    std::optional<size_t> (*answerList)(const ListQuestion&);
 };
 
 const UiMode& GuiMode();

@@ -3,6 +3,7 @@
 // show a window, this box and every later one go to the fallback (the terminal, else
 // nobody).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "child_process.h"
@@ -51,9 +52,10 @@ int RunZenity(const std::vector<std::string>& arguments, std::string& output) {
 
 int AnswerBox(const BoxQuestion& box) {
     std::vector<int> buttons = ButtonsOf(box.style);
-    std::vector<std::string> arguments = {
-        buttons.size() == 1 ? "--info" : "--question", "--title=" + box.caption,
-        "--text=" + box.text, "--no-markup", std::string("--icon-name=") + IconName(box.style)};
+    std::vector<std::string> arguments = {buttons.size() == 1 ? "--info" : "--question",
+                                          "--title=" + box.caption,
+                                          "--text=" + TextWithExplanation(box), "--no-markup",
+                                          std::string("--icon-name=") + IconName(box.style)};
     switch (box.style & MB_TYPEMASK) {
         case MB_OKCANCEL:
             arguments.insert(arguments.end(), {"--ok-label=_OK", "--cancel-label=_Storno"});
@@ -142,9 +144,71 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     return output;
 }
 
+// The list's text is markup, with backslash escapes, and zenity has no switch against that:
+// a name in it must stay a name.
+std::string PlainInMarkup(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// A list with a radio button on each row, the first one on; the hidden second column is the
+// row's number, which is what zenity hands back.
+std::optional<size_t> AnswerList(const ListQuestion& list) {
+    std::vector<std::string> arguments = {"--list",
+                                          "--radiolist",
+                                          "--title=" + list.title,
+                                          "--text=" + PlainInMarkup(list.text),
+                                          "--width=760",
+                                          "--height=420",
+                                          "--ok-label=Vybrat",
+                                          "--cancel-label=Storno",
+                                          "--column=",
+                                          "--column=#",
+                                          "--hide-column=2",
+                                          "--print-column=2"};
+    for (const std::string& column : list.columns) {
+        arguments.push_back("--column=" + column);
+    }
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        arguments.push_back(i == 0 ? "TRUE" : "FALSE");
+        arguments.push_back(std::to_string(i + 1));
+        arguments.insert(arguments.end(), list.rows[i].begin(), list.rows[i].end());
+    }
+    std::string output;
+    int exitCode = RunZenity(arguments, output);
+    if (exitCode < 0) {
+        const UiMode& fallback = FallbackMode();
+        return fallback.answerList != nullptr ? fallback.answerList(list) : std::nullopt;
+    }
+    char* end = nullptr;
+    unsigned long number = std::strtoul(output.c_str(), &end, 10);
+    if (exitCode != 0 || end == output.c_str() || number < 1 || number > list.rows.size()) {
+        return std::nullopt;
+    }
+    return number - 1;
+}
+
 }  // namespace
 
 const UiMode& GuiMode() {
-    static const UiMode mode{UiKind::Gui, AnswerBox, AnswerFile, LaunchFolder, true};
+    static const UiMode mode{UiKind::Gui, AnswerBox, AnswerFile, LaunchFolder, true, AnswerList};
     return mode;
 }

@@ -105,9 +105,12 @@ int AnswerBox(const BoxQuestion& box) {
         prompt += "(Enter: " + Plain(ButtonFor(buttons.front()).label) +
                   ", Esc: " + Plain(ButtonFor(dismiss).label) + ") ";
     }
+    // An explanation already stands just above when standard error is this terminal.
+    std::string text = isatty(STDERR_FILENO) ? box.text : TextWithExplanation(box);
     TerminalQuestion question(true);
-    WriteTerminal("\n" + Heading(box.caption) + "\n" + Wrapped(box.text, TerminalWidth() - 1) +
-                  "\n" + prompt);
+    // A box's text may carry names from data: their control characters are shown, not sent.
+    WriteTerminal("\n" + Heading(VisibleText(box.caption, false)) + "\n" +
+                  Wrapped(VisibleText(text, true), TerminalWidth() - 1) + "\n" + prompt);
     for (;;) {
         char key = 0;
         TerminalInput input = ReadTerminalKey(key);
@@ -163,12 +166,14 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     if (!proposed.empty() && proposed[0] == '/') {
         proposed = proposed.substr(proposed.find_last_of('/') + 1);
     }
-    WriteTerminal("\n" + Heading(dialog.title) + "\nSložka: " + FolderOf(dialog) + "\n" +
-                  (types.empty() ? "" : "Typ: " + types + "\n") +
+    WriteTerminal("\n" + Heading(VisibleText(dialog.title, false)) +
+                  "\nSložka: " + VisibleText(FolderOf(dialog), false) + "\n" +
+                  (types.empty() ? "" : "Typ: " + VisibleText(types, false) + "\n") +
                   (proposed.empty() ? "" : "Enter přijme navržený název; ") +
                   "Ctrl-D nebo Ctrl-C zruší.\n");
     for (;;) {
-        WriteTerminal("Název souboru" + (proposed.empty() ? "" : " [" + proposed + "]") + ": ");
+        WriteTerminal("Název souboru" +
+                      (proposed.empty() ? "" : " [" + VisibleText(proposed, false) + "]") + ": ");
         std::string line;
         TerminalInput input = ReadTerminalLine(line);
         if (input != TerminalInput::Text) {
@@ -184,9 +189,43 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     }
 }
 
+// The rows numbered from 1, and a number typed at a prompt; Enter takes the first row.
+std::optional<size_t> AnswerList(const ListQuestion& list) {
+    TerminalQuestion question(false);
+    std::string rows;
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        rows += "  " + std::to_string(i + 1) + "  ";
+        for (size_t cell = 0; cell < list.rows[i].size(); ++cell) {
+            if (!list.rows[i][cell].empty()) {
+                rows += (cell == 0 ? "" : "  (") + list.rows[i][cell] + (cell == 0 ? "" : ")");
+            }
+        }
+        rows += "\n";
+    }
+    WriteTerminal("\n" + Heading(list.title) + "\n" + Wrapped(list.text, TerminalWidth() - 1) +
+                  "\n" + rows);
+    for (;;) {
+        WriteTerminal("Číslo [1], Ctrl-D nebo Ctrl-C zruší: ");
+        std::string line;
+        TerminalInput input = ReadTerminalLine(line);
+        if (input != TerminalInput::Text) {
+            WriteTerminal(input == TerminalInput::Interrupted ? "\nZrušeno.\n" : "\n");
+            return std::nullopt;
+        }
+        if (line.empty()) {
+            return 0;
+        }
+        char* end = nullptr;
+        unsigned long number = std::strtoul(line.c_str(), &end, 10);
+        if (*end == '\0' && number >= 1 && number <= list.rows.size()) {
+            return number - 1;
+        }
+    }
+}
+
 }  // namespace
 
 const UiMode& TtyMode() {
-    static const UiMode mode{UiKind::Tty, AnswerBox, AnswerFile, LaunchFolder, true};
+    static const UiMode mode{UiKind::Tty, AnswerBox, AnswerFile, LaunchFolder, true, AnswerList};
     return mode;
 }

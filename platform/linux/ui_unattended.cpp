@@ -31,6 +31,7 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
 }  // namespace
 
 const UiMode& UnattendedMode() {
-    static const UiMode mode{UiKind::Unattended, AnswerBox, AnswerFile, LaunchFolder, false};
+    static const UiMode mode{UiKind::Unattended, AnswerBox, AnswerFile,
+                             LaunchFolder,       false,     nullptr};
     return mode;
 }

@@ -5,6 +5,11 @@
 #include "text_boundary.h"
 #include "transcript.h"
 
+std::string TextWithExplanation(const BoxQuestion& box) {
+    return box.explanation.empty() ? box.text
+                                   : box.text + "\n\n――――――――――――――――――――\n" + box.explanation;
+}
+
 std::vector<int> ButtonsOf(UINT style) {
     switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL:
@@ -96,7 +101,7 @@ BOOL HandBackFile(OPENFILENAMEA* dialog, const FileQuestion& question,
                   std::optional<std::string> chosen) {
     std::string path;
     if (chosen) {
-        path = AnsiFromUtf8(*chosen);
+        path = AnsiFromSystem(*chosen);
         if (dialog->lpstrFile == nullptr || path.size() + 1 > dialog->nMaxFile) {
             chosen.reset();
         }

@@ -13,6 +13,7 @@ struct BoxQuestion {
     std::string caption;
     std::string text;
     UINT style;
+    std::string explanation = {};  // why it failed, shown below the text where a person reads it
 };
 
 struct FileQuestion {
@@ -24,6 +25,9 @@ struct FileQuestion {
     std::optional<std::string> defext;
     DWORD flags;
 };
+
+// The box's text with its explanation below, after a blank line and a rule that set it apart.
+std::string TextWithExplanation(const BoxQuestion& box);
 
 // The buttons a style offers, in order: IDOK, IDCANCEL, IDYES, IDNO.
 std::vector<int> ButtonsOf(UINT style);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -16,12 +17,14 @@
 
 #include "child_process.h"
 #include "harness.h"
+#include "needed_tool.h"
 
 namespace {
 
-// In a forked child: becomes the probe with `arguments`.
-[[noreturn]] void ExecProbe(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {BinPath("zel_ui_probe")};
+// In a forked child: becomes `program` (the probe unless named) with `arguments`.
+[[noreturn]] void ExecProbe(const std::vector<std::string>& arguments,
+                            const std::string& program = "zel_ui_probe") {
+    std::vector<std::string> argv = {BinPath(program)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     for (std::string& argument : argv) {
@@ -41,7 +44,8 @@ struct ProbeRun {
 // Runs the probe with no terminal at all (a new session, standard input from /dev/null), as a
 // program started from a desktop launcher runs.
 ProbeRun RunWithoutTerminal(const fs::path& dir, const std::vector<std::string>& arguments,
-                            const std::map<std::string, std::string>& environment) {
+                            const std::map<std::string, std::string>& environment,
+                            const std::string& program = "zel_ui_probe") {
     fs::path out = dir / "probe.out";
     fs::path err = dir / "probe.err";
     pid_t pid = fork();
@@ -59,7 +63,7 @@ ProbeRun RunWithoutTerminal(const fs::path& dir, const std::vector<std::string>&
         for (const auto& [key, value] : environment) {
             setenv(key.c_str(), value.c_str(), 1);
         }
-        ExecProbe(arguments);
+        ExecProbe(arguments, program);
     }
     ProbeRun run;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -93,6 +97,8 @@ class FakeZenity : public FlowTest {
             << "#!/bin/sh\n"
                "n=$(ls \"$FAKE\" | grep -c '^args')\n"
                "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE/args$n\"\n"
+               "[ \"$1\" = --progress ] && [ ! -f \"$FAKE/exit$n\" ] && cat > "
+               "\"$FAKE/progress$n\"\n"
                "[ -f \"$FAKE/out$n\" ] && cat \"$FAKE/out$n\"\n"
                "[ -f \"$FAKE/err$n\" ] && cat \"$FAKE/err$n\" >&2\n"
                "[ -f \"$FAKE/exit$n\" ] && exit \"$(cat \"$FAKE/exit$n\")\"\n"
@@ -324,15 +330,247 @@ TEST_F(FakeZenity, UnknownModeNameIsReported) {
     EXPECT_EQ(run.output, "answer 1\n");  // a display and zenity: the desktop
 }
 
+TEST_F(FakeZenity, FailuresAreExplainedBelowTheBoxTextAndOnStandardError) {
+    std::string missing = (dir / "missing").string();
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    environment["ZEL_COM1"] = missing;
+    struct Case {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string text;         // the box's own, as the transcript keeps it
+        std::string explanation;  // below it in the window, and on standard error
+    };
+    const Case cases[] = {
+        {"zelpull",
+         {(dir / "got.txt").string()},
+         "CHYBA! Nelze otevřít sériový port COM1!",
+         "COM1 is " + missing + " (from ZEL_COM1): no such device; set ZEL_COM1=/dev/ttyUSB0"},
+        {"zelsever",
+         {(dir / "chybi.ze0").string()},
+         "CHYBA! Nelze otevřít soubor " + (dir / "chybi.ze0").string() + " [kód 2]!",
+         "Kód 2: soubor neexistuje."},
+        {"zelsever",
+         {(dir / "nic" / "z.ze0").string()},
+         "CHYBA! Nelze otevřít soubor " + (dir / "nic" / "z.ze0").string() + " [kód 3]!",
+         "Kód 3: složka na cestě k souboru neexistuje."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove(dir / "transcript.jsonl");
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        ProbeRun run = RunWithoutTerminal(dir, c.arguments, environment, c.program);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(Calls(), 1);
+        std::vector<std::string> box = Call(0);
+        ASSERT_GE(box.size(), 3u);
+        std::string shown = c.text + "\n\n――――――――――――――――――――\n" + c.explanation;
+        EXPECT_EQ(box[2].substr(0, 7 + shown.size()), "--text=" + shown) << box[2];
+        EXPECT_NE(run.errors.find(c.explanation), std::string::npos) << run.errors;
+        Json entry = Json::parse(ReadFileBytes(dir / "transcript.jsonl"));
+        EXPECT_EQ(entry["text"], c.text);
+    }
+}
+
+TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    std::string data = PatternBytes(3000, 8);
+    WriteFileBytes(dir / "data" / "device.txt", data);
+    WriteFileBytes(dir / "data" / "send.txt", data);
+    // Paced at the line's speed, so that the window is up long before the box.
+    struct Case {
+        std::string program;
+        std::vector<std::string> emulator;
+        std::string file;
+        std::string title;
+        std::string bar;    // how the window starts: pulsing without a size, else at 0 %
+        std::string first;  // the window's first update
+        std::string last;   // and a later one
+    };
+    const Case cases[] = {
+        {"zelpull",
+         {"--pace", "send", (dir / "data" / "device.txt").string()},
+         "got.txt",
+         "Příjem souboru z ZELa",
+         "--pulsate",
+         "#Přenos: 128 B, bloky: 1, ",
+         ""},
+        {"zelpush",
+         {"--pace", "take", (dir / "data" / "taken.txt").string()},
+         "data/send.txt",
+         "Přenos souboru do ZELa",
+         "--percentage=0",
+         "4\n#Přenos: 4 % (128 z 3000 B), bloky: 1, ",
+         "100\n#Přenos: 100 % (3000 z 3000 B)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        Emulator sim = StartEmulator(c.emulator);
+        environment["ZEL_COM1"] = sim.line;
+        ProbeRun run = RunWithoutTerminal(dir, {(dir / c.file).string()}, environment, c.program);
+        FinishEmulator(sim);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(Calls(), 2) << run.errors;
+        std::vector<std::string> window = Call(0);
+        ASSERT_EQ(window.size(), 6u);
+        EXPECT_EQ(window[0], "--progress");
+        EXPECT_EQ(window[1], "--title=" + c.title);
+        EXPECT_EQ(window[2].rfind("--text=Přenos: ", 0), 0u) << window[2];
+        EXPECT_EQ(window[3], "--no-markup");
+        EXPECT_EQ(window[5], c.bar);
+        std::string updates = ReadFileBytes(dir / "calls" / "progress0");
+        EXPECT_EQ(updates.rfind(c.first, 0), 0u) << updates;
+        EXPECT_NE(updates.find(c.last), std::string::npos) << updates;
+        // The box comes once the window is gone.
+        EXPECT_EQ(Call(1)[0], "--info");
+        EXPECT_NE(Call(1)[2].find("úspěšně"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), data);
+}
+
+TEST_F(FakeZenity, WindowsCancelEndsTheRunButAWindowThatCouldNotShowDoesNot) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    std::string data = PatternBytes(3000, 10);
+    WriteFileBytes(dir / "data" / "device.txt", data);
+    WriteFileBytes(dir / "data" / "got.txt", "kept");
+    struct Case {
+        std::string errors;  // what the window's zenity says as it ends with 1
+        int exitCode;
+        std::string got;
+    };
+    const Case cases[] = {
+        {"", 130, "kept"},
+        {"(zenity:1): Gtk-WARNING **: cannot open display: :42\n", 0, data},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        Answer(0, 1, "", c.errors);
+        Emulator sim = StartEmulator({"--pace", "send", (dir / "data" / "device.txt").string()});
+        environment["ZEL_COM1"] = sim.line;
+        ProbeRun run =
+            RunWithoutTerminal(dir, {(dir / "data" / "got.txt").string()}, environment, "zelpull");
+        FinishEmulator(sim);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_EQ(Call(0)[0], "--progress");
+        EXPECT_TRUE(ReadFileBytes(dir / "data" / "got.txt") == c.got) << run.errors;
+        EXPECT_FALSE(fs::exists(dir / "data" / ".got.txt.zelpart"));
+    }
+}
+
+TEST_F(FakeZenity, CompleteBackupHasOneWindowForAllFourParts) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    std::vector<std::string> taken = {"--pace", "take"};
+    uint32_t total = 0;
+    for (int part = 0; part < 4; ++part) {
+        std::string suffix = ".ze" + std::to_string(part);
+        WriteFileBytes(dir / "data" / ("z" + suffix), PatternBytes(1024u * (part + 1), part));
+        taken.push_back((dir / "data" / ("taken" + suffix)).string());
+        total += 1024u * (part + 1);
+    }
+    Emulator sim = StartEmulator(taken);
+    environment["ZEL_COM1"] = sim.line;
+    ProbeRun run =
+        RunWithoutTerminal(dir, {"/b", (dir / "data" / "z.ze0").string()}, environment, "zelpush");
+    FinishEmulator(sim);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // The instruction box, one window over the whole transfer, the outcome.
+    ASSERT_EQ(Calls(), 3);
+    EXPECT_EQ(Call(0)[0], "--question");
+    EXPECT_EQ(Call(1)[0], "--progress");
+    EXPECT_EQ(Call(2)[0], "--info");
+    std::string updates = ReadFileBytes(dir / "calls" / "progress1");
+    std::string of = " z " + std::to_string(total) + " B)";
+    EXPECT_NE(updates.find("#Přenos: část 1 ze 4, "), std::string::npos) << updates;
+    EXPECT_NE(updates.find("100\n#Přenos: část 4 ze 4, 100 % (" + std::to_string(total) + of),
+              std::string::npos)
+        << updates;
+    // The share never falls back when the next part begins.
+    int last = -1;
+    std::istringstream lines(updates);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') {
+            EXPECT_GE(std::stoi(line), last) << updates;
+            last = std::stoi(line);
+        }
+    }
+}
+
+// The port finder's list: its texts as plain text, one radio button a device, the first one
+// on; the chosen row's number comes back and goes into [Ports].
+TEST_F(FakeZenity, PortChoiceIsAListAndTheChoiceIsWritten) {
+    std::string line;
+    int master = OpenSpareTerminal(line);
+    ASSERT_GE(master, 0);
+    std::string byId = (dir / "dev" / "serial" / "by-id" / "usb-A").string();
+    std::string usb = (dir / "dev" / "ttyUSB0").string();
+    MakeDeviceFolder(dir / "dev", {"serial/by-id/usb-A", "ttyUSB0"}, line);
+    fs::path ini = dir / "a&<b>\\" / "win.ini";
+    std::string gone = (dir / "gone").string();
+    fs::create_directories(ini.parent_path());
+    WriteFileBytes(ini, "; mine\n[Ports]\nCOM1=" + gone + "\n");
+    environment["ZEL_DEVICES"] = (dir / "dev").string();
+    environment["ZEL_INI"] = ini.string();
+
+    answers_ = {{0, 0}};
+    outputs_ = {{0, "2\n"}};
+    ProbeRun run = Probe({"port", "COM1"});
+    EXPECT_EQ(run.output, "port open\n") << run.errors;
+    ASSERT_EQ(Calls(), 1);
+    std::vector<std::string> call = Call(0);
+    std::vector<std::string> expected = {
+        "--list",
+        "--radiolist",
+        "--title=Sériový port COM1",
+        "--text=Port COM1 je podle [Ports] zařízení\n" + gone +
+            ",\nto ale v počítači není.\n\nVyberte sériové zařízení, ke kterému je připojen "
+            "ZEL.\nVolba se zapíše do oddílu [Ports] souboru\n" +
+            (dir / "a&amp;&lt;b&gt;\\\\" / "win.ini").string() + "\na platí i příště.",
+        "--width=760",
+        "--height=420",
+        "--ok-label=Vybrat",
+        "--cancel-label=Storno",
+        "--column=",
+        "--column=#",
+        "--hide-column=2",
+        "--print-column=2",
+        "--column=Zařízení",
+        "--column=Připojeno jako",
+        "TRUE",
+        "1",
+        byId,
+        line,
+        "FALSE",
+        "2",
+        usb,
+        ""};
+    EXPECT_EQ(call, expected);
+    EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + usb + "\n");
+
+    // Cancel: the port is refused as a missing one, and the file stays.
+    answers_ = {{0, 1}};
+    outputs_ = {};
+    WriteFileBytes(ini, "; mine\n[Ports]\nCOM1=" + gone + "\n");
+    run = Probe({"port", "COM1"});
+    EXPECT_EQ(run.output, "port refused 2\n");
+    EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + gone + "\n");
+    close(master);
+}
+
 // ---- The real dialogs in an X server of their own. ----
 
 class RealDesktop : public FlowTest {
   protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "zenity", "import"}) {
-            if (!FoundInPath(tool)) {
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps brings it)";
-            }
+            SKIP_WITHOUT_TOOL(tool);
         }
         FlowTest::SetUp();
         StartServer();
@@ -382,14 +620,25 @@ class RealDesktop : public FlowTest {
 
     // Starts the probe on the X server in desktop mode; it answers when the dialog closes.
     void StartProbe(const std::vector<std::string>& arguments, bool chooseMode = false) {
+        StartProgram("zel_ui_probe", arguments, chooseMode);
+    }
+    // The same for any program, with `environment` added; Answer() waits for its end.
+    void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      bool chooseMode = false) {
         probe_ = fork();
         if (probe_ == 0) {
+            for (const auto& [key, value] : environment) {
+                setenv(key.c_str(), value.c_str(), 1);
+            }
             setsid();
             int none = open("/dev/null", O_RDWR);
             dup2(none, STDIN_FILENO);
             int out = open((dir / "probe.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);
             dup2(none, STDERR_FILENO);
+            for (const auto& [key, value] : environment) {
+                setenv(key.c_str(), value.c_str(), 1);
+            }
             setenv("DISPLAY", display_.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             setenv("GSETTINGS_BACKEND", "memory", 1);  // no desktop session to keep settings
@@ -400,7 +649,7 @@ class RealDesktop : public FlowTest {
             } else {
                 setenv("ZEL_UI", "gui", 1);
             }
-            ExecProbe(arguments);
+            ExecProbe(arguments, program);
         }
     }
 
@@ -475,6 +724,7 @@ class RealDesktop : public FlowTest {
             usleep(20 * 1000);
         }
         probe_ = -1;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::string out = ReadFileBytes(dir / "probe.out");
         return out.empty() ? out : out.substr(0, out.size() - 1);
     }
@@ -482,6 +732,7 @@ class RealDesktop : public FlowTest {
     std::string display_;
     pid_t server_ = -1;
     pid_t probe_ = -1;
+    int exitCode_ = -1;  // of the last program Answer() waited for
 };
 
 TEST_F(RealDesktop, EachKindOfBoxAnswersToItsKeys) {
@@ -615,6 +866,96 @@ TEST_F(RealDesktop, OpenDialogWantsAnExistingFile) {
     TypeText(again, data + "/exist.txt");
     Keys(again, {"Return"});
     EXPECT_EQ(Answer(), "path " + data + "/exist.txt");
+}
+
+TEST_F(RealDesktop, FailureIsExplainedBelowTheBoxText) {
+    std::string missing = (dir / "data" / "chybi.ze0").string();
+    StartProgram("zelsever", {missing});
+    std::string window = WaitForWindow("Rozdělení celkové zálohy ZELa");
+    ASSERT_FALSE(window.empty());
+    Screenshot("box-explained");
+    Keys(window, {"Return"});
+    Answer();
+    EXPECT_EQ(exitCode_, 0);
+}
+
+TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    WriteFileBytes(dir / "data" / "device.txt", PatternBytes(40000, 9));
+    WriteFileBytes(dir / "data" / "send.txt", PatternBytes(40000, 9));
+    WriteFileBytes(dir / "data" / "old.txt", "kept");
+    struct Case {
+        std::string program;
+        std::vector<std::string> emulator;
+        std::string title;
+        std::string screenshot;
+    };
+    // Seven seconds at the line's speed: time enough to look and to cancel.
+    const Case cases[] = {
+        {"zelpull",
+         {"--pace", "send", (dir / "data" / "device.txt").string()},
+         "Příjem souboru z ZELa",
+         "progress-pulsing"},
+        {"zelpush",
+         {"--pace", "take", (dir / "data" / "taken.txt").string()},
+         "Přenos souboru do ZELa",
+         "progress"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        Emulator sim = StartEmulator(c.emulator);
+        environment["ZEL_COM1"] = sim.line;
+        std::string file = c.program == "zelpull" ? "old.txt" : "send.txt";
+        StartProgram(c.program, {(dir / "data" / file).string()});
+        std::string window = WaitForWindow(c.title);
+        ASSERT_FALSE(window.empty());
+        usleep(1500 * 1000);  // some blocks in, so that the figures show
+        Screenshot(c.screenshot);
+        ClickNearBottom(window, -140, 25);  // Cancel, left of the OK that waits for the end
+        Answer();
+        EXPECT_EQ(exitCode_, 130) << "as Ctrl-C ends it";
+        FinishEmulator(sim);
+        EXPECT_TRUE(XdoTool({"search", "--onlyvisible", "--name", c.title}).empty());
+    }
+    // Nothing that was there is lost, and the staging file is gone.
+    EXPECT_TRUE(ReadFileBytes(dir / "data" / "old.txt") == "kept");
+    EXPECT_FALSE(fs::exists(dir / "data" / ".old.txt.zelpart"));
+}
+
+TEST_F(RealDesktop, PortChoiceOffersTheDevicesAndTakesTheChosenOne) {
+    std::string line;
+    int master = OpenSpareTerminal(line);
+    ASSERT_GE(master, 0);
+    // Paths as short as real ones, so that the window fits the screen.
+    fs::path devices = fs::temp_directory_path() / ("zd" + std::to_string(getpid()));
+    std::string byId = "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    MakeDeviceFolder(devices, {byId, "ttyUSB0", "ttyACM0"}, line);
+    std::string ini = (devices / "win.ini").string();
+    std::string gone = (devices / "ttyS0").string();
+    environment["ZEL_DEVICES"] = devices.string();
+    environment["ZEL_INI"] = ini;
+    for (const std::string key : {"Escape", "click"}) {
+        WriteFileBytes(ini, "[Ports]\nCOM1=" + gone + "\n");
+        StartProbe({"port", "COM1"});
+        std::string window = WaitForWindow("Sériový port COM1");
+        ASSERT_FALSE(window.empty());
+        if (key == "click") {
+            Screenshot("port-choice");
+            ClickNearBottom(window, -50, 25);  // the button at the right: Vybrat
+        } else {
+            Keys(window, {key});
+        }
+        if (key == "Escape") {
+            EXPECT_EQ(Answer(), "port refused 2");
+            EXPECT_EQ(ReadFileBytes(ini), "[Ports]\nCOM1=" + gone + "\n");
+        } else {
+            EXPECT_EQ(Answer(), "port open");
+            EXPECT_EQ(ReadFileBytes(ini), "[Ports]\nCOM1=" + (devices / byId).string() + "\n");
+        }
+    }
+    fs::remove_all(devices);
+    close(master);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "terminal_session.h"
 
+#include <grp.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -32,7 +34,7 @@ bool ReadMore(TerminalSession& session, int waitMs) {
 
 TerminalSession StartInTerminal(const std::vector<std::string>& argv,
                                 const std::map<std::string, std::string>& environment,
-                                const std::string& dir) {
+                                const std::string& dir, uid_t user) {
     TerminalSession session;
     winsize size{40, 120, 0, 0};
     session.pid = forkpty(&session.master, nullptr, nullptr, &size);
@@ -43,7 +45,9 @@ TerminalSession StartInTerminal(const std::vector<std::string>& argv,
         for (const auto& [key, value] : environment) {
             setenv(key.c_str(), value.c_str(), 1);
         }
-        if (chdir(dir.c_str()) != 0) {
+        if (chdir(dir.c_str()) != 0 ||
+            (user != 0 && geteuid() == 0 &&
+             (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))) {
             _exit(126);
         }
         std::vector<char*> pointers;

@@ -15,10 +15,11 @@ struct TerminalSession {
 };
 
 // Starts argv[0] in `dir` with `environment` added to this process's own, less DISPLAY and
-// WAYLAND_DISPLAY (so that nothing reaches the tester's desktop unless asked for).
+// WAYLAND_DISPLAY (so that nothing reaches the tester's desktop unless asked for); as `user`
+// when that is not 0 and the tests run as root.
 TerminalSession StartInTerminal(const std::vector<std::string>& argv,
                                 const std::map<std::string, std::string>& environment,
-                                const std::string& dir);
+                                const std::string& dir, uid_t user = 0);
 // Reads until `text` has been written (at or after `from` in the output), or `waitMs`
 // pass; true when it came.
 bool WaitForOutput(TerminalSession& session, const std::string& text, int waitMs = 10000,

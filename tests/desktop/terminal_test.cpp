@@ -1,6 +1,7 @@
 // Terminal mode as a person meets it on a pseudo-terminal: one key answers a box, the file
 // prompt offers the proposed name, Ctrl-C and Ctrl-D cancel and leave the terminal as it
 // was; the progress line of a transfer; why a port would not open.
+#include <grp.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -86,6 +87,36 @@ TEST_F(Terminal, PromptsNameTheButtonsAndTheDefault) {
     ASSERT_TRUE(WaitForOutput(session, "answer 7"));
     EXPECT_NE(session.output.find("Ne\r\n"), std::string::npos);  // the answer is echoed
     FinishTerminal(session);
+}
+
+// A name from data may carry control characters (a crafted backup, a typed path): on the
+// terminal they are shown as ^X, never sent, so that they cannot retitle or clear it.
+TEST_F(Terminal, ControlCharactersFromDataAreShownNotSent) {
+    const std::string crafted = "\x1b]0;owned\x07\x1b[2J";
+    const std::string shown = "^[]0;owned^G^[[2J";
+    TerminalSession box = StartProbe({"box", "48", "Z" + crafted, "Soubor " + crafted + "!"});
+    ASSERT_TRUE(WaitForOutput(box, "[Enter] OK"));
+    TypeKeys(box, "\r");
+    ASSERT_TRUE(WaitForOutput(box, "probe-done"));
+    FinishTerminal(box);
+    EXPECT_NE(box.output.find("Z" + shown), std::string::npos) << box.output;
+    EXPECT_NE(box.output.find("Soubor " + shown + "!"), std::string::npos) << box.output;
+
+    TerminalSession save = StartProbe({"save", "T" + crafted, dir.string(), "N" + crafted + ".txt",
+                                       "txt", "0x8806", "popis" + crafted, "*.txt"});
+    ASSERT_TRUE(WaitForOutput(save, "]: "));
+    TypeKeys(save, "\x04");
+    ASSERT_TRUE(WaitForOutput(save, "probe-done"));
+    FinishTerminal(save);
+    EXPECT_NE(save.output.find("T" + shown), std::string::npos) << save.output;
+    EXPECT_NE(save.output.find("[N" + shown + ".txt]"), std::string::npos) << save.output;
+    EXPECT_NE(save.output.find("popis" + shown), std::string::npos) << save.output;
+
+    for (const std::string& output : {box.output, save.output}) {
+        EXPECT_EQ(output.find("\x1b]0;"), std::string::npos);
+        EXPECT_EQ(output.find("\x07"), std::string::npos);
+        EXPECT_EQ(output.find("\x1b[2J"), std::string::npos);
+    }
 }
 
 class TerminalFiles : public Terminal {
@@ -202,10 +233,16 @@ TEST_F(Terminal, DesktopModeWithoutZenityAsksOnTheTerminal) {
 
 class TerminalRun : public FlowTest {
   protected:
+    // `columns` above 0 narrows the terminal first.
     TerminalSession StartZelpull(const std::vector<std::string>& arguments, const std::string& line,
-                                 const std::string& mode) {
+                                 const std::string& mode, int columns = 0) {
         std::ofstream(dir / "win.ini") << "[ZEL]\n" << settings;
         std::vector<std::string> argv = {BinPath("zelpull")};
+        if (columns > 0) {
+            argv.insert(
+                argv.begin(),
+                {"sh", "-c", "stty cols " + std::to_string(columns) + "; exec \"$0\" \"$@\""});
+        }
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::map<std::string, std::string> env = environment;
         env["ZEL_UI"] = mode;
@@ -216,7 +253,7 @@ class TerminalRun : public FlowTest {
             env["ZEL_COM1"] = line;
         }
         WriteFileBytes(dir / "answers.txt", "");
-        return StartInTerminal(argv, env, dir.string());
+        return StartInTerminal(argv, env, dir.string(), user);
     }
 };
 
@@ -244,6 +281,122 @@ TEST_F(TerminalRun, TransferShowsAProgressLineThatIsGoneBeforeTheBox) {
     std::string between = out.substr(lineEnd, box - lineEnd);
     EXPECT_NE(between.find("\r" + std::string(20, ' ')), std::string::npos) << between;
     EXPECT_EQ(between.find("Přenos"), std::string::npos);
+}
+
+// The status line's texts as they were drawn: each piece after a carriage return.
+std::vector<std::string> DrawnLines(const std::string& output) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = output.find("\rPřenos: ", at)) != std::string::npos) {
+        size_t end = output.find_first_of("\r\n", at + 1);
+        lines.push_back(output.substr(at + 1, end == std::string::npos ? end : end - at - 1));
+        at = end == std::string::npos ? output.size() : end;
+    }
+    return lines;
+}
+
+TEST_F(TerminalRun, CompleteBackupShowsOneLineOverAllFourParts) {
+    // Parts of 2 KiB at the line's speed: each lasts long enough to be drawn.
+    std::vector<std::string> parts;
+    for (int part = 0; part < 4; ++part) {
+        std::string name = "device.ze" + std::to_string(part);
+        WriteFileBytes(dir / name, PatternBytes(2048, part));
+        parts.push_back(name);
+    }
+    std::vector<std::string> arguments = {"--pace", "send"};
+    arguments.insert(arguments.end(), parts.begin(), parts.end());
+    Emulator sim = StartEmulator(arguments);
+    TerminalSession session = StartZelpull({"/b", "zaloha.ze0"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "úspěšně", 30000)) << session.output;
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "zaloha.ze3"), PatternBytes(2048, 3));
+
+    std::vector<std::string> lines = DrawnLines(session.output);
+    ASSERT_FALSE(lines.empty()) << session.output;
+    EXPECT_EQ(lines.front().rfind("Přenos: část 1 ze 4, 0 % (", 0), 0u) << lines.front();
+    // Later parts go on counting the whole backup's bytes (the parts' slots, 1 MiB in all).
+    bool laterPart = false;
+    for (const std::string& text : lines) {
+        EXPECT_NE(text.find(" z 1048576 B), bloky: "), std::string::npos) << text;
+        for (int part = 2; part <= 4; ++part) {
+            std::string partText = "část " + std::to_string(part) + " ze 4, ";
+            if (text.find(partText) != std::string::npos) {
+                laterPart = true;
+                size_t open = text.find('(');
+                uint64_t bytes = std::stoull(text.substr(open + 1));
+                EXPECT_GE(bytes, 2048u * (part - 1)) << text;
+            }
+        }
+    }
+    EXPECT_TRUE(laterPart) << session.output;
+}
+
+TEST_F(TerminalRun, WaitForTheDeviceCountsDown) {
+    settings = "Hint=0\nReadTotalTimeoutConstant_In=1000\n";
+    WriteFileBytes(dir / "device.txt", PatternBytes(300, 5));
+    // The device answers the first request only after 3.5 s.
+    Emulator sim = StartEmulator({"--fault", "late:0=3500", "send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!", 20000)) << session.output;
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), PatternBytes(300, 5));
+    // Eleven passes of a second at most; a second in, about ten are left, and it counts down.
+    const std::string& out = session.output;
+    size_t first = out.find("\rPřenos: 0 B, čekám na ZEL, nejdéle ještě 10 s");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("\rPřenos: 0 B, čekám na ZEL, nejdéle ještě 8 s", first), std::string::npos)
+        << out;
+    // Once the device answers, the line shows the transfer again.
+    EXPECT_NE(out.find("\rPřenos: 128 B, bloky: 1, ", first), std::string::npos) << out;
+}
+
+TEST_F(TerminalRun, CtrlCEndsTheLineWithAWordThatTheRunWasInterrupted) {
+    WriteFileBytes(dir / "device.txt", PatternBytes(20000, 6));
+    Emulator sim = StartEmulator({"--pace", "send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "\rPřenos: ")) << session.output;
+    TypeKeys(session, "\x03");
+    EXPECT_EQ(FinishTerminal(session), 130);
+    FinishEmulator(sim);
+    const std::string& out = session.output;
+    size_t lastLine = out.rfind("\rPřenos: ");
+    ASSERT_NE(lastLine, std::string::npos);
+    // The line stays as it was (the terminal echoes the ^C after it), and the word follows
+    // on a line of its own.
+    size_t figures = out.find("B/s, 0:0", lastLine);
+    ASSERT_NE(figures, std::string::npos) << out;
+    std::string end = out.substr(figures + 9);
+    EXPECT_TRUE(end == "\r\nPřerušeno.\r\n" || end == "^C\r\nPřerušeno.\r\n") << out;
+    EXPECT_FALSE(fs::exists(dir / "got.txt"));
+    EXPECT_FALSE(fs::exists(dir / ".got.txt.zelpart"));
+}
+
+TEST_F(TerminalRun, LineIsCutToTheWidthOfANarrowTerminal) {
+    WriteFileBytes(dir / "device.txt", PatternBytes(3000, 7));
+    Emulator sim = StartEmulator({"--pace", "send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty", 30);
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!")) << session.output;
+    TypeKeys(session, "\r");
+    FinishTerminal(session);
+    FinishEmulator(sim);
+    std::vector<std::string> lines = DrawnLines(session.output);
+    ASSERT_GT(lines.size(), 1u) << session.output;
+    for (const std::string& text : lines) {
+        size_t characters = 0;
+        for (unsigned char c : text) {
+            characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        }
+        EXPECT_LE(characters, 29u) << text;
+    }
+    EXPECT_EQ(lines.front().rfind("Přenos: 128 B, bloky: 1, ", 0), 0u) << lines.front();
+    // Every update redraws the one line: no line feed from the first drawing to the last.
+    size_t first = session.output.find("\rPřenos: ");
+    size_t last = session.output.rfind("\rPřenos: ");
+    EXPECT_EQ(session.output.substr(first, last - first).find('\n'), std::string::npos);
 }
 
 TEST_F(TerminalRun, ScriptModeShowsNoProgressEvenOnATerminal) {
@@ -285,6 +438,30 @@ TEST_F(TerminalRun, RefusedPortIsExplainedOnTheTerminal) {
     }
 }
 
+TEST_F(TerminalRun, ExplanationStandsInTheBoxWhenStandardErrorIsALog) {
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    std::string missing = (dir / "missing").string();
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>log.txt", BinPath("zelpull"),
+                                     "got.txt"};
+    TerminalSession session = StartInTerminal(argv,
+                                              {{"ZEL_UI", "tty"},
+                                               {"ZEL_INI", (dir / "win.ini").string()},
+                                               {"ZEL_COM1", missing},
+                                               {"LANG", "C.UTF-8"}},
+                                              dir.string());
+    ASSERT_TRUE(WaitForOutput(session, "[Enter] OK")) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    std::string explanation = "COM1 is " + missing + " (from ZEL_COM1): no such device";
+    size_t box = session.output.find("CHYBA! Nelze otevřít sériový port COM1!");
+    ASSERT_NE(box, std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("――――", box), std::string::npos) << session.output;
+    // Wrapped to the terminal's width.
+    EXPECT_NE(session.output.find("COM1 is " + missing, box), std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("(from ZEL_COM1):", box), std::string::npos) << session.output;
+    EXPECT_NE(ReadFileBytes(dir / "log.txt").find(explanation), std::string::npos);
+}
+
 TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
     WriteFileBytes(dir / "device.txt", "abc");
     Emulator sim = StartEmulator({"--wait", "3", "send", "device.txt"});
@@ -301,18 +478,128 @@ TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
         << session.output;
 }
 
-TEST_F(TerminalRun, ForbiddenDeviceNamesTheGroupToJoin) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may open any device";
+// The advice must give access: joining a group only where that group may open the device and
+// is not root's; otherwise a udev rule. As root the program runs as nobody, whom root's and
+// dialout's devices refuse.
+TEST_F(TerminalRun, ForbiddenDeviceIsExplainedWithAdviceThatGivesAccess) {
+    struct Case {
+        const char* name;
+        fs::perms perms;
+        const char* group;  // given to the device when the tests run as root
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"owner-only", fs::perms::owner_read | fs::perms::owner_write, "root",
+         "may open it; a udev rule gives you access, e.g. the line KERNEL==\"owner-only\", "
+         "GROUP=\"dialout\", MODE=\"0660\" in /etc/udev/rules.d/50-zel.rules"},
+        {"group-shared",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::group_write,
+         "dialout", "not permitted; join the group dialout (sudo usermod -aG dialout $USER"},
+    };
+    bool root = geteuid() == 0;
+    user = root ? 65534 : 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const group* wanted = getgrnam(c.group);
+        if (!root && std::string(c.group) != "root") {
+            continue;  // only root can give a device to another group
+        }
+        ASSERT_TRUE(!root || wanted != nullptr) << c.group;
+        WriteFileBytes(dir / c.name, "");
+        fs::permissions(dir / c.name, root ? c.perms : fs::perms::none);
+        if (root) {
+            ASSERT_EQ(chown((dir / c.name).c_str(), 0, wanted->gr_gid), 0);
+        }
+        TerminalSession session = StartZelpull({"got.txt"}, (dir / c.name).string(), "tty");
+        ASSERT_TRUE(WaitForOutput(session, "CHYBA!"));
+        TypeKeys(session, "\r");
+        FinishTerminal(session);
+        EXPECT_NE(session.output.find(c.expected), std::string::npos) << session.output;
+        EXPECT_EQ(session.output.find("join the group root"), std::string::npos) << session.output;
     }
-    WriteFileBytes(dir / "locked", "");
-    fs::permissions(dir / "locked", fs::perms::none);
-    TerminalSession session = StartZelpull({"got.txt"}, (dir / "locked").string(), "tty");
-    ASSERT_TRUE(WaitForOutput(session, "CHYBA!"));
-    TypeKeys(session, "\r");
-    FinishTerminal(session);
-    EXPECT_NE(session.output.find("not permitted; join the group "), std::string::npos)
+}
+
+TEST_F(TerminalRun, HelpIsPrintedAndNothingElseHappens) {
+    TerminalSession session = StartZelpull({"--help"}, "", "tty");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output.rfind("Použití: zelpull [/f | /b] [SOUBOR]\r\n", 0), 0u)
         << session.output;
+    EXPECT_NE(session.output.find("Příručka: man zelpull\r\n"), std::string::npos);
+    EXPECT_EQ(session.output.find("CHYBA"), std::string::npos);
+}
+
+class PortFinder : public TerminalRun {
+  protected:
+    void SetUp() override {
+        TerminalRun::SetUp();
+        WriteFileBytes(dir / "device.txt", "z přístroje");
+        sim = StartEmulator({"send", "device.txt"});
+        byId = (dir / "dev" / "serial" / "by-id" / "usb-ZEL_Adapter_A1-if00-port0").string();
+        MakeDeviceFolder(dir / "dev", {"serial/by-id/usb-ZEL_Adapter_A1-if00-port0", "ttyUSB0"},
+                         sim.line);
+        environment["ZEL_DEVICES"] = (dir / "dev").string();
+        missing = (dir / "gone").string();
+        settings =
+            "Hint=0\nReadTotalTimeoutConstant_In=150\n; mine\n[Ports]\nCOM1=" + missing + "\n";
+    }
+    std::string Settings() { return ReadFileBytes(dir / "win.ini"); }
+    Emulator sim;
+    std::string byId;
+    std::string missing;
+};
+
+TEST_F(PortFinder, MissingDeviceOffersThoseThereAndKeepsTheChoice) {
+    TerminalSession session = StartZelpull({"got.txt"}, "", "tty");
+    ASSERT_TRUE(WaitForOutput(session, "Číslo [1]"));
+    const std::string& out = session.output;
+    EXPECT_NE(out.find("Port COM1 je podle [Ports] zařízení\r\n" + missing +
+                       ",\r\nto ale v počítači není."),
+              std::string::npos)
+        << out;
+    size_t first = out.find("  1  " + byId + "  (" + sim.line + ")");
+    size_t second = out.find("  2  " + (dir / "dev" / "ttyUSB0").string() + "\r\n");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(second, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    TypeKeys(session, "7\r");  // no such row: asked again
+    ASSERT_TRUE(WaitForOutput(session, "Číslo [1]", 10000, out.size()));
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!")) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "z přístroje");
+    EXPECT_EQ(Settings(), "[ZEL]\nHint=0\nReadTotalTimeoutConstant_In=150\n; mine\n[Ports]\nCOM1=" +
+                              byId + "\n");
+    EXPECT_NE(session.output.find("zelpull: COM1=" + byId + " zapsáno do [Ports] v " +
+                                  (dir / "win.ini").string()),
+              std::string::npos);
+}
+
+TEST_F(PortFinder, CancelGivesThePortsMessageAndChangesNothing) {
+    for (const std::string key : {"\x04", "\x03"}) {
+        TerminalSession session = StartZelpull({"got.txt"}, "", "tty");
+        ASSERT_TRUE(WaitForOutput(session, "Číslo [1]"));
+        TypeKeys(session, key);
+        ASSERT_TRUE(WaitForOutput(session, "CHYBA! Nelze otevřít sériový port COM1!"));
+        TypeKeys(session, "\r");
+        EXPECT_EQ(FinishTerminal(session), 0);
+        EXPECT_EQ(Settings(), "[ZEL]\n" + settings);
+    }
+}
+
+TEST_F(PortFinder, NobodyIsAskedInScriptModeNorForThePortsOwnVariable) {
+    TerminalSession session = StartZelpull({"got.txt"}, "", "script");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output, "");
+    // ZEL_COM1 is the person's own to mend: told, not asked.
+    session = StartZelpull({"got.txt"}, missing, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "CHYBA! Nelze otevřít sériový port COM1!"));
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output.find("Číslo"), std::string::npos);
+    EXPECT_EQ(Settings(), "[ZEL]\n" + settings);
 }
 
 }  // namespace

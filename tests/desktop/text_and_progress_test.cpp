@@ -29,27 +29,41 @@ TEST(TerminalText, Utf8AndTheCLocalePassUnchanged) {
     }
 }
 
-TEST(ProgressText, ShowsBytesShareBlocksRateAndTime) {
+TEST(ProgressText, ShowsPartBytesShareBlocksRateTimeAndTimeLeft) {
     struct Case {
-        TransferProgress progress;
-        uint32_t total;
-        uint32_t elapsedMs;
+        ProgressFigures figures;  // part, bytes, total, blocks, elapsed ms
         std::string text;
+        int percent;
     };
     const Case cases[] = {
-        {{37, 4736}, 0, 925, "Přenos: 4736 B, bloky: 37, 5120 B/s, 0:00"},
-        {{37, 4736}, 10496, 3000, "Přenos: 45 % (4736 z 10496 B), bloky: 37, 1578 B/s, 0:03"},
-        {{0, 0}, 0, 0, "Přenos: 0 B, bloky: 0, 0:00"},
-        {{9, 1000}, 900, 61000, "Přenos: 100 % (1000 z 900 B), bloky: 9, 16 B/s, 1:01"},
-        {{8192, 1048576}, 0, 3723000, "Přenos: 1048576 B, bloky: 8192, 281 B/s, 1:02:03"},
-        {{1, 4294967295u},
-         4294967295u,
-         1,
-         "Přenos: 100 % (4294967295 z 4294967295 B), bloky: 1, 4294967295000 B/s, 0:00"},
+        {{0, 4736, 0, 37, 925}, "Přenos: 4736 B, bloky: 37, 5120 B/s, 0:00", -1},
+        {{0, 4736, 10496, 37, 3000},
+         "Přenos: 45 % (4736 z 10496 B), bloky: 37, 1578 B/s, 0:03, zbývá 0:03",
+         45},
+        {{0, 0, 0, 0, 0}, "Přenos: 0 B, bloky: 0, 0:00", -1},
+        // Nothing moved yet: no rate, so no time left either.
+        {{1, 0, 1048576, 0, 5000},
+         "Přenos: část 1 ze 4, 0 % (0 z 1048576 B), bloky: 0, 0 B/s, 0:05",
+         0},
+        {{0, 1000, 900, 9, 61000},
+         "Přenos: 100 % (1000 z 900 B), bloky: 9, 16 B/s, 1:01, zbývá 0:00",
+         100},
+        {{0, 1048576, 0, 8192, 3723000}, "Přenos: 1048576 B, bloky: 8192, 281 B/s, 1:02:03", -1},
+        // 12 s into part 2 of a three-minute backup the share is the whole backup's.
+        {{2, 118784, 1048576, 928, 21000},
+         "Přenos: část 2 ze 4, 11 % (118784 z 1048576 B), bloky: 928, 5656 B/s, 0:21, zbývá 2:44",
+         11},
+        {{4, 4294967295u, 4294967295u, 1, 1},
+         "Přenos: část 4 ze 4, 100 % (4294967295 z 4294967295 B), bloky: 1, 4294967295000 B/s, "
+         "0:00, zbývá 0:00",
+         100},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Utf8FromAnsi(ProgressText(c.progress, c.total, c.elapsedMs)), c.text);
+        EXPECT_EQ(Utf8FromAnsi(ProgressText(c.figures)), c.text);
+        EXPECT_EQ(ProgressPercent(c.figures), c.percent);
     }
+    EXPECT_EQ(Utf8FromAnsi(WaitingLead({3, 700000, 1048576, 5469, 130000}) + "7" + WaitingTail()),
+              "Přenos: část 3 ze 4, 66 % (700000 z 1048576 B), čekám na ZEL, nejdéle ještě 7 s");
 }
 
 }  // namespace

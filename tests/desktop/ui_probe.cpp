@@ -3,6 +3,8 @@
 //   zel_ui_probe box STYLE CAPTION TEXT                      prints "answer N"
 //   zel_ui_probe open|save TITLE DIR FILE DEFEXT FLAGS [DESCRIPTION PATTERN]...
 //                                                            prints "path P" or "cancel"
+//   zel_ui_probe port NAME                                   prints "port open" or
+//                                                            "port refused ERROR"
 // DEFEXT "-" gives none. Texts are taken and printed in UTF-8.
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,8 @@ namespace {
 int Usage() {
     std::fputs(
         "usage: zel_ui_probe box STYLE CAPTION TEXT\n"
-        "       zel_ui_probe open|save TITLE DIR FILE DEFEXT FLAGS [DESCRIPTION PATTERN]...\n",
+        "       zel_ui_probe open|save TITLE DIR FILE DEFEXT FLAGS [DESCRIPTION PATTERN]...\n"
+        "       zel_ui_probe port NAME\n",
         stderr);
     return 2;
 }
@@ -56,6 +59,17 @@ int main(int argc, char** argv) {
         int answer = MessageBoxA(nullptr, args[3].c_str(), args[2].c_str(),
                                  static_cast<UINT>(std::strtoul(args[1].c_str(), nullptr, 0)));
         std::printf("answer %d\n", answer);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "port") {
+        HANDLE port = CreateFileA(args[1].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (port == INVALID_HANDLE_VALUE) {
+            std::printf("port refused %u\n", GetLastError());
+        } else {
+            std::printf("port open\n");
+            CloseHandle(port);
+        }
         return 0;
     }
     if (args.size() >= 6 && (args[0] == "open" || args[0] == "save")) {

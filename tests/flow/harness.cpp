@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "emulator_output.h"
@@ -111,6 +113,23 @@ int HoldLine(const std::string& line) {
     return holder;
 }
 
+void MakeDeviceFolder(const fs::path& root, const std::vector<std::string>& names,
+                      const std::string& device) {
+    for (const std::string& name : names) {
+        fs::create_directories((root / name).parent_path());
+        fs::create_symlink(device, root / name);
+    }
+}
+
+int OpenSpareTerminal(std::string& path) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        return -1;
+    }
+    path = ptsname(master);
+    return master;
+}
+
 Emulator FlowTest::StartEmulator(const std::vector<std::string>& arguments) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -172,6 +191,7 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
     }
     fs::path transcript = dir / "transcript.jsonl";
     fs::remove(transcript);
+    fs::path output = dir / "stdout.txt";
     fs::path errors = dir / "stderr.txt";
 
     std::vector<std::string> argv = {BinPath(program)};
@@ -181,7 +201,7 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> env = environment;
     env["ZEL_UI"] = "script";
-    env["ZEL_INI"] = ini.string();
+    env.insert({"ZEL_INI", ini.string()});  // a test may name another
     env["ZEL_ANSWERS"] = answerFile.string();
     env["ZEL_TRANSCRIPT"] = transcript.string();
     if (!line.empty()) {
@@ -194,11 +214,19 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
     }
     pid_t pid = fork();
     if (pid == 0) {
+        if (captureOutput) {
+            int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+        }
         int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, STDERR_FILENO);
         int none = open("/dev/null", O_RDONLY);
         dup2(none, STDIN_FILENO);
-        chdir(dir.c_str());
+        chdir((workDir.empty() ? dir : workDir).c_str());
+        if (user != 0 && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
+            _exit(126);
+        }
         for (const auto& [key, value] : env) {
             setenv(key.c_str(), value.c_str(), 1);
         }
@@ -212,6 +240,9 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
 RunResult FlowTest::Wait(pid_t pid, const std::string& program, int timeoutMs) {
     RunResult result;
     result.exitCode = WaitFor(pid, timeoutMs, result.timedOut);
+    if (captureOutput) {
+        result.output = ReadFileBytes(dir / "stdout.txt");
+    }
     result.errorOutput = ReadFileBytes(dir / "stderr.txt");
     std::ifstream lines(dir / "transcript.jsonl");
     for (std::string entry; std::getline(lines, entry);) {

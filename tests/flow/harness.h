@@ -48,6 +48,15 @@ struct Emulator {
 // either fails.
 int HoldLine(const std::string& line);
 
+// A folder that stands for /dev (ZEL_DEVICES): each of `names` ("ttyUSB0",
+// "serial/by-id/usb-X") a link to `device`.
+void MakeDeviceFolder(const fs::path& root, const std::vector<std::string>& names,
+                      const std::string& device);
+
+// A pseudo-terminal nobody talks on, to stand for a serial device that opens; its path in
+// `path`, the master's descriptor returned (-1 on failure).
+int OpenSpareTerminal(std::string& path);
+
 struct EmulatorReport {
     int exitCode = -1;
     Json summary;  // the JSON line zelsim prints at the end
@@ -56,6 +65,7 @@ struct EmulatorReport {
 struct RunResult {
     int exitCode = -1;
     bool timedOut = false;
+    std::string output;
     std::string errorOutput;
     std::vector<Json> transcript;
 };
@@ -71,6 +81,11 @@ class FlowTest : public ::testing::Test {
     std::vector<std::string> answers;
     std::map<std::string, std::string> environment;
     fs::path dir;
+    fs::path workDir;  // where the program starts; `dir` when empty
+    uid_t user = 0;    // when not 0 (and the tests run as root), the program runs as this user
+    // Standard output into RunResult::output, through a file "stdout.txt" in `dir`; else it
+    // goes where the test's own goes.
+    bool captureOutput = false;
 
     Emulator StartEmulator(const std::vector<std::string>& arguments);
     EmulatorReport FinishEmulator(Emulator& emulator, int waitMs = 10000);

@@ -1,58 +1,11 @@
 // Zelpull's flow around the transfer: naming from the end frame, saving with and without the
 // dialog, the folder marker, complete backups under the date name, and what is kept or deleted
 // when a transfer breaks. No file that was there before the run is ever lost.
-#include <unistd.h>
-
 #include <ctime>
 
-#include "harness.h"
+#include "receiver_fixture.h"
 
 namespace {
-
-const char* const kReceived = "Soubor byl úspěšně přijat!";
-const char* const kNoData = "POZOR! Z\u00A0ZELa nepřišla žádná data!";
-const char* const kDiscard = "POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?";
-
-class ReceiverFlow : public FlowTest {
-  protected:
-    // The device sends `data` with `name` (or, with no name, none) in its end frame.
-    RunResult Receive(const std::string& data, const std::vector<std::string>& nameOptions,
-                      const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& faults = {}) {
-        WriteFileBytes(dir / "device" / "data", data);
-        std::vector<std::string> simArguments = nameOptions;
-        for (const std::string& fault : faults) {
-            simArguments.push_back("--fault");
-            simArguments.push_back(fault);
-        }
-        simArguments.push_back("send");
-        simArguments.push_back("device/data");
-        Emulator sim = StartEmulator(simArguments);
-        RunResult run = Run("zelpull", arguments, sim.line);
-        last = FinishEmulator(sim);
-        return run;
-    }
-    void SetUp() override {
-        FlowTest::SetUp();
-        fs::create_directories(dir / "device");
-    }
-    std::string Folder() const { return dir.string() + "/"; }
-    fs::path TemporaryFolder() const { return dir / "tmp" / ("zel-" + std::to_string(getuid())); }
-    // Files the run left in the work folder, but for the test's own.
-    std::vector<std::string> LeftFiles(const fs::path& folder) const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            std::string name = entry.path().filename().string();
-            if (name != "device" && name != "tmp" && name != "win.ini" && name != "answers.txt" &&
-                name != "transcript.jsonl" && name != "stderr.txt") {
-                names.push_back(name);
-            }
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    EmulatorReport last;
-};
 
 TEST_F(ReceiverFlow, NamedTextIsSavedWithoutAskingWhenHintIsOff) {
     RunResult run = Receive("zprava", {"--name", "ZPRAVA"}, {});
@@ -259,7 +212,7 @@ TEST_F(ReceiverFlow, IncompleteTextCanBeSavedUnderItsOwnOrAnotherName) {
     // From the temporary file, the dialog proposes the temporary file's own path.
     answers = {"YES", "FILE castecny.txt"};
     run = Receive(data, {"--no-name"}, {}, {"silence:1"});
-    EXPECT_EQ(run.transcript[1]["file"], (TemporaryFolder() / "~ZELTEMP.TMP").string());
+    EXPECT_TRUE(IsRunTemporaryFile(run.transcript[1]["file"])) << run.transcript[1]["file"];
     EXPECT_EQ(ReadFileBytes(dir / "castecny.txt"), data.substr(0, 128));
     EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
 }
@@ -278,7 +231,11 @@ TEST_F(ReceiverFlow, SaveLoopComesBackUntilSavedOrDiscarded) {
     // ACCEPT of a path in a missing folder fails once more; the scripted answers run out.
     EXPECT_EQ(run.transcript[5]["style"], 16);
     EXPECT_EQ(run.exitCode, 125);
-    EXPECT_TRUE(fs::exists(TemporaryFolder() / "~ZELTEMP.TMP"));  // nothing deleted meanwhile
+    // Nothing deleted meanwhile.
+    ASSERT_EQ(TemporaryFiles().size(), 1u);
+    EXPECT_TRUE(IsRunTemporaryFile(TemporaryFiles()[0].string()));
+    EXPECT_EQ(ReadFileBytes(TemporaryFiles()[0]), "data");
+    fs::remove(TemporaryFiles()[0]);
 
     answers = {"CANCEL", "YES"};
     run = Receive("data", {"--no-name"}, {});

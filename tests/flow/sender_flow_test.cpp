@@ -2,6 +2,7 @@
 // instruction box, complete backups part by part, and the files it cannot load.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -189,9 +190,16 @@ TEST_F(Sender, DialogTitleNamesThePortAndCancelEndsBeforeThePort) {
 }
 
 TEST_F(Sender, FileThatCannotBeOpenedEndsTheRunAfterThePortIsOpen) {
+    // What is no file is refused at once instead of read: a FIFO would hold the open (and
+    // the port) for ever, a device would be read without end.
+    ASSERT_EQ(mkfifo((dir / "fifo.zel").c_str(), 0644), 0);
+    fs::create_directory(dir / "slozka.txt");
     const std::pair<const char*, const char*> cases[] = {
         {"nic.txt", "CHYBA! Nelze otevřít soubor nic.txt [kód 2]!"},
         {"chybi/nic.txt", "CHYBA! Nelze otevřít soubor chybi/nic.txt [kód 3]!"},
+        {"fifo.zel", "CHYBA! Nelze otevřít soubor fifo.zel [kód 5]!"},
+        {"slozka.txt", "CHYBA! Nelze otevřít soubor slozka.txt [kód 5]!"},
+        {"/dev/zero", "CHYBA! Nelze otevřít soubor /dev/zero [kód 5]!"},
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);

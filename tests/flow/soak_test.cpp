@@ -133,6 +133,9 @@ struct ReceiveScenario {
     std::vector<std::string> files;
     std::map<uint32_t, FrameFaults> faults;  // by frame of the session
     bool keepIncomplete = false;             // the answer to the incomplete-text question
+    // The file there before the run: "plain", "private" (only its owner may read it) or
+    // "twin" (a second name for it); a completed transfer keeps what it is.
+    std::string existing = "plain";
 };
 
 // How the program must end: the frames are walked with the program's attempt counting.
@@ -171,6 +174,8 @@ ReceiveScenario DrawReceiveScenario(std::mt19937& random) {
         s.faults[frame] = faults;
     }
     s.keepIncomplete = random() % 2 == 0;
+    const char* const kinds[] = {"plain", "private", "twin"};
+    s.existing = kinds[random() % 3];
     return s;
 }
 
@@ -219,7 +224,8 @@ std::vector<std::string> ReceiveFaultSpecs(const ReceiveScenario& s) {
 
 std::string Describe(const ReceiveScenario& s, const std::vector<std::string>& faultTexts) {
     std::ostringstream text;
-    text << "mode " << s.mode << (s.namedTarget ? ", named target" : ", temporary file")
+    text << "mode " << s.mode
+         << (s.namedTarget ? ", named target (" + s.existing + " before)" : ", temporary file")
          << ", sizes";
     for (const std::string& file : s.files) {
         text << " " << file.size();
@@ -276,6 +282,13 @@ TEST_F(Soak, DeviceSendsWithFaults) {
         for (const auto& [name, content] : before) {
             WriteFileBytes(dir / name, content);
         }
+        const std::string existing = before.empty() ? "" : before.begin()->first;
+        const auto privatePerms = fs::perms::owner_read | fs::perms::owner_write;
+        if (!existing.empty() && s.existing == "private") {
+            fs::permissions(dir / existing, privatePerms);
+        } else if (!existing.empty() && s.existing == "twin") {
+            fs::create_hard_link(dir / existing, dir / "twin");
+        }
 
         ReceiveExpectation e = ExpectReception(s);
         std::cout << description << (e.complete ? ": complete" : ": broken") << std::endl;
@@ -298,6 +311,10 @@ TEST_F(Soak, DeviceSendsWithFaults) {
             }
         }
 
+        if (!existing.empty() && s.existing == "twin") {
+            left["twin"] = left[existing];
+        }
+
         Emulator sim = StartEmulator(simArguments);
         RunResult run = Run("zelpull", arguments, sim.line, kRunLimitMs);
         FinishEmulator(sim, kRunLimitMs);
@@ -305,6 +322,9 @@ TEST_F(Soak, DeviceSendsWithFaults) {
         EXPECT_EQ(BoxTexts(run), boxes);
         EXPECT_EQ(LeftFiles(), left);
         EXPECT_TRUE(TemporaryFolderIsEmpty());
+        if (!existing.empty() && s.existing == "private") {
+            EXPECT_EQ(fs::status(dir / existing).permissions(), privatePerms);
+        }
         if (HasFailure()) {
             break;
         }

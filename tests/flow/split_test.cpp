@@ -1,5 +1,7 @@
 // Zelsever end to end in script mode: the section files against the image, the summary in its
 // plural forms, the folder question, the failures, the open dialog, and crafted backups.
+#include <sys/stat.h>
+
 #include <set>
 
 #include "harness.h"
@@ -108,16 +110,36 @@ TEST_F(Split, SectionFilesMatchTheImage) {
 TEST_F(Split, PathOfAnyPartNamesTheFolder) {
     SectionsNamed({"A"}).WriteParts(dir / "zal.ze");
     fs::create_directory(dir / "sub.d");
-    SectionsNamed({"B"}).WriteParts(dir / "sub.d" / "zaloha");
 
     RunResult run = Run("zelsever", {(dir / "zal.ze2").string()});
     EXPECT_TRUE(fs::exists(dir / "zal" / "A.zel"));
     EXPECT_EQ(run.transcript.back(), Shell((dir / "zal").string()));
 
-    // The last "." may lie in a folder's name: sub.d/zaloha2 gives the folder "sub".
-    run = Run("zelsever", {"sub.d/zaloha2"});
-    EXPECT_TRUE(fs::exists(dir / "sub" / "B.zel"));
-    EXPECT_EQ(run.transcript.back(), Shell("sub"));
+    // A "." in a folder on the way is no extension: the file's own one names the folder.
+    SectionsNamed({"B"}).WriteParts(dir / "sub.d" / "zaloha.ze");
+    run = Run("zelsever", {"sub.d/zaloha.ze2"});
+    EXPECT_TRUE(fs::exists(dir / "sub.d" / "zaloha" / "B.zel"));
+    EXPECT_EQ(run.transcript.back(), Shell("sub.d/zaloha"));
+}
+
+// Names Windows-1250 cannot spell reach the file system as they are; what is shown has "?".
+TEST_F(Split, NamesOutsideTheCodePage) {
+    SectionsNamed({"A"}).WriteParts(dir / "Smørrebrød.ze");
+    RunResult run = Run("zelsever", {"Smørrebrød.ze0"});
+    EXPECT_TRUE(fs::exists(dir / "Smørrebrød" / "A.zel"));
+    EXPECT_EQ(run.transcript.back(), Shell("Sm?rrebr?d"));
+
+    // The open dialog in a folder named in Cyrillic.
+    fs::create_directories(dir / "Папка");
+    SectionsNamed({"B"}).WriteParts(dir / "Папка" / "Дом.ze");
+    workDir = dir / "Папка";
+    answers = {"FILE Дом.ze0"};
+    run = Run("zelsever", {});
+    EXPECT_TRUE(fs::exists(dir / "Папка" / "Дом" / "B.zel"));
+    ASSERT_EQ(run.transcript.size(), 3u);
+    EXPECT_EQ(run.transcript[0]["dir"], dir.string() + "/\?\?\?\?\?");
+    EXPECT_EQ(run.transcript[0]["answer"], dir.string() + "/\?\?\?\?\?/\?\?\?.ze0");
+    EXPECT_EQ(run.transcript[2], Shell(dir.string() + "/\?\?\?\?\?/\?\?\?"));
 }
 
 TEST_F(Split, SummaryPluralForms) {
@@ -217,14 +239,61 @@ TEST_F(Split, EmptyDirectoryLeavesAnEmptyFolder) {
     EXPECT_TRUE(fs::is_empty(dir / "zaloha"));
 }
 
-TEST_F(Split, MissingPartStopsBeforeTheFolder) {
-    SectionsNamed({"A"}).WriteParts(dir / "zaloha.ze");
-    fs::remove(dir / "zaloha.ze3");
+TEST_F(Split, PartThatCannotBeOpenedStopsBeforeTheFolder) {
+    // A part that is no file (a FIFO would block the open for ever, a folder) is refused
+    // like a missing one.
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& part);
+        const char* text;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& part) { fs::remove(part); },
+         "CHYBA! Nelze otevřít soubor zaloha.ze3 [kód 2]!"},
+        {"FIFO",
+         [](const fs::path& part) {
+             fs::remove(part);
+             ASSERT_EQ(mkfifo(part.c_str(), 0644), 0);
+         },
+         "CHYBA! Nelze otevřít soubor zaloha.ze3 [kód 5]!"},
+        {"folder",
+         [](const fs::path& part) {
+             fs::remove(part);
+             fs::create_directory(part);
+         },
+         "CHYBA! Nelze otevřít soubor zaloha.ze3 [kód 5]!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "zaloha.ze3");  // the last case's FIFO would hold the write
+        SectionsNamed({"A"}).WriteParts(dir / "zaloha.ze");
+        c.make(dir / "zaloha.ze3");
+        RunResult run = Run("zelsever", {"zaloha.ze0"}, "", 10000);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.transcript, std::vector<Json>{Box(c.text, 16)});
+        EXPECT_FALSE(fs::exists(dir / "zaloha"));
+    }
+}
+
+// A link in the folder with a section file's name is never followed: the file it points at,
+// outside the folder, stays as it was, and that section gets the cannot-create warning.
+TEST_F(Split, LinksInTheFolderAreNotWrittenThrough) {
+    Backup backup = SectionsNamed({"S000", "S001"});
+    backup.WriteParts(dir / "zaloha.ze");
+    fs::create_directory(dir / "zaloha");
+    WriteFileBytes(dir / "victim.txt", "not yours");
+    fs::create_symlink("../victim.txt", dir / "zaloha" / "S000.zel");
+    fs::create_symlink("../nowhere.txt", dir / "zaloha" / "S001.zel");  // dangling
+    answers = {"YES"};
     RunResult run = Run("zelsever", {"zaloha.ze0"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.transcript,
-              std::vector<Json>{Box("CHYBA! Nelze otevřít soubor zaloha.ze3 [kód 2]!", 16)});
-    EXPECT_FALSE(fs::exists(dir / "zaloha"));
+    EXPECT_EQ(BoxTexts(run), (std::vector<std::string>{
+                                 "POZOR! Složka zaloha již existuje! Je to tak v\u00A0pořádku?",
+                                 "POZOR! Nelze vytvořit soubor zaloha/S000.zel [kód 5]!",
+                                 "POZOR! Nelze vytvořit soubor zaloha/S001.zel [kód 5]!",
+                                 "POZOR! Rozdělení zálohy selhalo!"}));
+    EXPECT_EQ(ReadFileBytes(dir / "victim.txt"), "not yours");
+    EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir / "zaloha" / "S000.zel"));
 }
 
 TEST_F(Split, FolderThatCannotBeCreated) {
@@ -239,13 +308,42 @@ TEST_F(Split, FolderThatCannotBeCreated) {
 }
 
 TEST_F(Split, PathsThatGiveNoFolderAreRefused) {
+    // Only a "." in the file's own name gives the folder: one in a folder on the way (".",
+    // "..", a dotted name) would write into "." or a folder the user never named.
+    fs::create_directories(dir / "work");
+    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "jan.novak");
     SectionsNamed({"A"}).WriteParts(dir / "zaloha");
-    RunResult run = Run("zelsever", {"zaloha0"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.transcript,
-              std::vector<Json>{Box("CHYBA! Název zálohy zaloha3 nemá příponu, nelze z něj "
-                                    "odvodit název složky!",
-                                    16)});
+    SectionsNamed({"A"}).WriteParts(dir / "sub" / "zaloha");
+    SectionsNamed({"A"}).WriteParts(dir / "jan.novak" / "zaloha");
+    const std::pair<std::string, std::string> cases[] = {
+        {"zaloha0", "zaloha3"},
+        {"./zaloha0", "./zaloha3"},
+        {"jan.novak/zaloha2", "jan.novak/zaloha3"},
+        {"../sub/zaloha0", "../sub/zaloha3"},  // run in work/
+    };
+    // The test's own files aside, what lies below the test's folder.
+    auto dataBelow = [&] {
+        std::set<std::string> files = FilesBelow(dir);
+        for (const char* own : {"win.ini", "answers.txt", "transcript.jsonl", "stderr.txt"}) {
+            files.erase(own);
+        }
+        return files;
+    };
+    const std::set<std::string> before = dataBelow();
+    for (const auto& [argument, shown] : cases) {
+        SCOPED_TRACE(argument);
+        workDir = argument.rfind("../", 0) == 0 ? dir / "work" : fs::path();
+        RunResult run = Run("zelsever", {argument});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.transcript,
+                  std::vector<Json>{Box("CHYBA! Název zálohy " + shown +
+                                            " nemá příponu, nelze z něj odvodit název složky!",
+                                        16)});
+        EXPECT_EQ(dataBelow(), before);  // nothing created
+    }
+    workDir.clear();
+    RunResult run;
 
     // Too long to hold: refused when opened, never cut to a shorter path.
     std::string longName(200, 'z');

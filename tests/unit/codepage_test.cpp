@@ -70,4 +70,34 @@ TEST(CodePage, Utf8BoundaryMarksWhatHasNoForm) {
     EXPECT_EQ(Utf8FromAnsi(AnsiFromUtf8("Přenos")), "Přenos");
 }
 
+// Each case in names of its own: the layer remembers what came from the system for the run.
+TEST(SystemNames, PathsGetBackTheBytesTheSystemGave) {
+    std::string cwd = AnsiFromSystem("/home/Иван");
+    std::string argument = AnsiFromSystem("Smørrebrød.ze0");
+    AnsiFromSystem("/data/Ольга/Дом/zápis.txt");
+    AnsiFromSystem("/data/Ольга/Сад/zápis.txt");  // spelled the same in Windows-1250
+    AnsiFromSystem("bad\xFF\xFEname");
+    EXPECT_EQ(cwd, "/home/\?\?\?\?");
+    EXPECT_EQ(argument, "Sm?rrebr?d.ze0");
+    EXPECT_EQ(AnsiFromSystem("/home/plain/české"), AnsiFromUtf8("/home/plain/české"));
+    const std::pair<std::string, std::string> cases[] = {
+        {cwd, "/home/Иван"},
+        {cwd + "/" + argument, "/home/Иван/Smørrebrød.ze0"},  // two names joined
+        {"Sm?rrebr?d.ze3", "Smørrebrød.ze3"},                 // another part
+        {"Sm?rrebr?d", "Smørrebrød"},                         // the folder of the parts
+        {"Sm?rrebr?d/A.zel", "Smørrebrød/A.zel"},             // a file in it
+        {"/data/\?\?\?\?\?/\?\?\?/z\xE1pis.txt", "/data/Ольга/Сад/zápis.txt"},  // the later one
+        {"bad\?\?name", "bad\xFF\xFEname"},                                     // not UTF-8 at all
+        {"x/Sm?rrebr?d", "x/Smørrebrød"},                                       // after a "/" only
+        {"xSm?rrebr?d", "xSm?rrebr?d"},
+        {"?.txt", "?.txt"},  // never came from the system
+        {AnsiFromUtf8("Přenos/č"), "Přenos/č"},
+    };
+    for (const auto& [ansi, system] : cases) {
+        EXPECT_EQ(SystemFromAnsi(ansi), system) << ansi;
+    }
+    // What is shown keeps the "?".
+    EXPECT_EQ(Utf8FromAnsi(cwd), "/home/\?\?\?\?");
+}
+
 }  // namespace

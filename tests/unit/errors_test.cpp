@@ -1,6 +1,7 @@
 // Windows error numbers as the layer gives them, and as the programs show them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,6 +128,130 @@ TEST_F(FileCalls, TempPathIsPrivateToTheUser) {
     std::ofstream(dir / ("zel-" + std::to_string(getuid()))) << "planted";
     EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 0u);
     unsetenv("TMPDIR");
+}
+
+// A copy onto its own source, by whatever spelling or link, would leave the caller deleting
+// the only copy: refused with a sharing violation, as Windows refuses it.
+TEST_F(FileCalls, CopyOntoItsOwnSourceIsRefused) {
+    std::string from = (dir / "from.txt").string();
+    std::ofstream(from) << "only copy";
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("from.txt", dir / "link.txt");
+    fs::create_hard_link(from, dir / "hard.txt");
+    const std::string spellings[] = {from, (dir / "sub" / ".." / "from.txt").string(),
+                                     (dir / "link.txt").string(), (dir / "hard.txt").string()};
+    for (const std::string& to : spellings) {
+        for (BOOL failIfExists : {FALSE, TRUE}) {
+            SetLastError(0);
+            EXPECT_FALSE(CopyFileA(from.c_str(), to.c_str(), failIfExists)) << to;
+            EXPECT_EQ(GetLastError(), 32u) << to;
+        }
+        std::ifstream kept(from);
+        std::string content;
+        std::getline(kept, content);
+        EXPECT_EQ(content, "only copy");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+}
+
+// A copy over an existing target leaves it the file it was: a link keeps pointing at the file
+// that takes the copy, a device stays a device.
+TEST_F(FileCalls, CopyOverAnExistingTargetKeepsWhatItIs) {
+    std::string from = (dir / "from.txt").string();
+    std::ofstream(from) << "new";
+    std::ofstream(dir / "real.txt") << "old";
+    fs::create_symlink("real.txt", dir / "link.txt");
+    EXPECT_TRUE(CopyFileA(from.c_str(), (dir / "link.txt").c_str(), FALSE));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(fs::file_size(dir / "real.txt"), 3u);
+
+    // Root's own node, so that nothing of the system's is at stake; /dev/null otherwise.
+    fs::path device = "/dev/null";
+    if (geteuid() == 0) {
+        device = dir / "null";
+        ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    EXPECT_TRUE(CopyFileA(from.c_str(), device.c_str(), FALSE));
+    EXPECT_TRUE(fs::is_character_file(device));
+}
+
+// The replaced file stays what it was: what a link points to takes the content, rights and
+// other names stay; a missing one is reported as missing.
+TEST_F(FileCalls, ReplaceKeepsTheFilesIdentity) {
+    auto content = [](const fs::path& path) {
+        std::ifstream in(path);
+        std::string text;
+        std::getline(in, text);
+        return text;
+    };
+    auto replacement = [&] {
+        std::ofstream(dir / "new.tmp") << "new";
+        return (dir / "new.tmp").string();
+    };
+    std::ofstream(dir / "real.txt") << "old";
+    fs::create_symlink("real.txt", dir / "link.txt");
+    EXPECT_TRUE(ReplaceFileA((dir / "link.txt").c_str(), replacement().c_str(), nullptr, 0, nullptr,
+                             nullptr));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(content(dir / "real.txt"), "new");
+
+    std::ofstream(dir / "private.txt") << "old";
+    fs::permissions(dir / "private.txt", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ReplaceFileA((dir / "private.txt").c_str(), replacement().c_str(), nullptr, 0,
+                             nullptr, nullptr));
+    EXPECT_EQ(fs::status(dir / "private.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(content(dir / "private.txt"), "new");
+
+    std::ofstream(dir / "a.txt") << "old and longer";
+    fs::create_hard_link(dir / "a.txt", dir / "b.txt");
+    EXPECT_TRUE(
+        ReplaceFileA((dir / "a.txt").c_str(), replacement().c_str(), nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(content(dir / "b.txt"), "new");
+    EXPECT_EQ(fs::file_size(dir / "b.txt"), 3u);
+    EXPECT_FALSE(fs::exists(dir / "new.tmp"));
+
+    EXPECT_FALSE(ReplaceFileA((dir / "none.txt").c_str(), replacement().c_str(), nullptr, 0,
+                              nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), 2u);
+    EXPECT_TRUE(fs::exists(dir / "new.tmp"));
+}
+
+// What no file is (a FIFO, a device) is refused to a reader at once; a link is never
+// written through when asked so; a new file may be private and must be new.
+TEST_F(FileCalls, OpeningAsksWhatKindOfFileItIs) {
+    std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const char* path : {fifo.c_str(), "/dev/zero"}) {
+        EXPECT_EQ(
+            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE)
+            << path;
+        EXPECT_EQ(GetLastError(), 5u) << path;
+    }
+    HANDLE device = CreateFileA("/dev/null", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(device), FILE_TYPE_CHAR);
+    CloseHandle(device);
+
+    std::ofstream(dir / "victim.txt") << "not yours";
+    fs::create_symlink("victim.txt", dir / "link.zel");
+    EXPECT_EQ(CreateFileA((dir / "link.zel").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 5u);
+    EXPECT_EQ(fs::file_size(dir / "victim.txt"), 9u);
+
+    std::string fresh = (dir / "fresh.tmp").string();
+    HANDLE file = CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(file), FILE_TYPE_DISK);
+    CloseHandle(file);
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 80u);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ TEST(CleanFileName, ReplacesForbiddenCharactersKeepingTheLength) {
         {"C:x", "C_x"},
         {"a\"b*c/d:e<f>g?h\\i|j", "a_b_c_d_e_f_g_h_i_j"},
         {std::string("A\0B\0", 4), "A_B_"},
-        {"P\xF8\xEDjem", "P\xF8\xEDjem"},  // Windows-1250 letters stay
+        {"a\nb\tc\x1b]0;x\x07\x7F", "a_b_c_]0;x__"},  // line feed, tab, ESC, BEL, DEL
+        {"\x01\x1F ~", "__ ~"},                       // 1 and 31 go, blank and ~ stay
+        {"P\xF8\xEDjem", "P\xF8\xEDjem"},             // Windows-1250 letters stay
         {"..", ".."},
         {"", ""},
     };

@@ -74,4 +74,40 @@ TEST(ProfileNumber, Rule) {
     EXPECT_EQ(ProfileNumber("-"), 0u);
 }
 
+TEST(ProfileEntry, OneLineChangesAndTheRestStays) {
+    const std::pair<std::string, std::string> cases[] = {
+        // No file yet.
+        {"", "[Ports]\nCOM1=/dev/ttyUSB0\n"},
+        // No such section: added at the end, after a blank line.
+        {"; mine\n[ZEL]\nPort=1", "; mine\n[ZEL]\nPort=1\n\n[Ports]\nCOM1=/dev/ttyUSB0\n"},
+        // The key replaced in place, whatever its case and blanks; comments kept.
+        {"[ports]\n; adapter\n com1 = /dev/ttyS0 ; old\nCOM2=/dev/x\n[ZEL]\nHint=0\n",
+         "[ports]\n; adapter\nCOM1=/dev/ttyUSB0\nCOM2=/dev/x\n[ZEL]\nHint=0\n"},
+        // A new key after the section's last entry, not after the blank lines that follow it.
+        {"[Ports]\nCOM2=/dev/x\n\n[ZEL]\nCOM1=3\n",
+         "[Ports]\nCOM2=/dev/x\nCOM1=/dev/ttyUSB0\n\n[ZEL]\nCOM1=3\n"},
+        // The line the reader takes, also in a second section of that name.
+        {"[Ports]\n[Other]\n[Ports]\nCOM1=/dev/y\n",
+         "[Ports]\n[Other]\n[Ports]\nCOM1=/dev/ttyUSB0\n"},
+        // Windows line ends stay Windows line ends.
+        {"[Ports]\r\nCOM2=/dev/x\r\n", "[Ports]\r\nCOM2=/dev/x\r\nCOM1=/dev/ttyUSB0\r\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        EXPECT_EQ(WithProfileEntry(before, "Ports", "COM1", "/dev/ttyUSB0"), after) << before;
+    }
+}
+
+TEST_F(SettingsFile, WrittenEntryIsReadBackAndTheFolderIsMade) {
+    fs::path nested = path.parent_path() / ("zelini-" + std::to_string(getpid())) / "a" / "w.ini";
+    setenv("ZEL_INI", nested.c_str(), 1);
+    std::string why;
+    ASSERT_TRUE(WriteProfileEntry("Ports", "COM3", "/dev/serial/by-id/usb-x", why)) << why;
+    ASSERT_TRUE(WriteProfileEntry("Ports", "COM3", "/dev/ttyACM0", why)) << why;
+    EXPECT_EQ(ReadProfileValue("ports", "com3"), "/dev/ttyACM0");
+    std::ifstream file(nested);
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "[Ports]\nCOM3=/dev/ttyACM0\n");
+    fs::remove_all(nested.parent_path().parent_path());
+}
+
 }  // namespace

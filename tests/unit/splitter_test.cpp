@@ -39,12 +39,17 @@ TEST(SummaryTexts, EndingsFollowTheirOwnCounts) {
     EXPECT_EQ(CannotCreateFolderText("x/y", 3), Ansi("CHYBA! Nelze vytvořit složku x/y [kód 3]!"));
 }
 
-TEST(FolderPathOf, DropsFromTheLastDot) {
+TEST(FolderPathOf, DropsFromTheLastDotOfTheFileName) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"zal/zaloha.ze0", "zal/zaloha"},
         {"zaloha.ze2", "zaloha"},
-        {"a.b/zaloha0", "a"},  // the last dot may lie in a folder's name
         {"z.a.ze0", "z.a"},
+        {"a.b/zaloha0", std::nullopt},  // a dot in a folder's name is no extension
+        {"./zaloha0", std::nullopt},
+        {"../sub/zaloha0", std::nullopt},
+        {"jan.novak/zaloha2", std::nullopt},
+        {"../sub/z.ze0", "../sub/z"},
+        {".z.ze0", ".z"},
         {"zaloha0", std::nullopt},
         {"", std::nullopt},
     };

@@ -1,0 +1,33 @@
+#include "help.h"
+
+#include "frame.h"
+#include "short_text.h"
+#include "text_boundary.h"
+
+namespace {
+
+const char* CommandName(Program program) {
+    switch (program) {
+        case Program::Zelpull:
+            return "zelpull";
+        case Program::Zelpush:
+            return "zelpush";
+        default:
+            return "zelsever";
+    }
+}
+
+}  // namespace
+
+void AnswerHelpOrVersion(const std::vector<std::string>& arguments, const char* usage) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help") {
+            WriteStandardOutput(Ansi(usage));
+            ExitProcess(0);
+        }
+        if (argument == "--version") {
+            WriteStandardOutput(std::string(CommandName(kThisProgram)) + " " ZEL_VERSION "\n");
+            ExitProcess(0);
+        }
+    }
+}

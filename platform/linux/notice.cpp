@@ -1,0 +1,19 @@
+// On the desktop an information box, on the terminal a line on standard error.
+#include "notice.h"
+
+#include <unistd.h>
+
+#include "terminal.h"
+#include "text_boundary.h"
+#include "ui.h"
+#include "write_all.h"
+
+void ShowNotice(const std::string& caption, const std::string& text) {
+    const UiMode& mode = CurrentUiMode();
+    if (mode.kind == UiKind::Gui) {
+        mode.answerBox({Utf8FromAnsi(caption), Utf8FromAnsi(text), MB_ICONASTERISK | MB_OK});
+    } else if (mode.kind == UiKind::Tty) {
+        std::string line = TerminalText(VisibleText(Utf8FromAnsi(text), false)) + "\n";
+        WriteAll(STDERR_FILENO, line.data(), line.size());
+    }
+}

@@ -1,0 +1,23 @@
+// Finding the port: when the device a port name maps to is not there and a person can be
+// asked, the serial devices that are there are offered, and the choice is kept in [Ports].
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SerialDevice {
+    std::string path;
+    std::string target;  // for a stable link, the device it points to; else empty
+};
+
+// The serial devices present: the stable links of /dev/serial/by-id first, then /dev/ttyUSB*
+// and /dev/ttyACM* in their numbers' order. ZEL_DEVICES names a folder that stands for /dev.
+std::vector<SerialDevice> FindSerialDevices();
+
+// Asks the person (gui or tty; never in script mode) which device `portName` is, its own
+// device `missing` (empty: none mapped) being absent; `fromSettings` when [Ports] named it.
+// The choice is written as "<portName>=<device>" into [Ports] of the settings file. The
+// chosen device, or nothing when nobody chose one.
+std::optional<std::string> ChooseSerialDevice(const std::string& portName,
+                                              const std::string& missing, bool fromSettings);

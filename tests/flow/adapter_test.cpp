@@ -1,0 +1,102 @@
+// Transfers through a USB serial adapter as zelsim models it (the device's bytes in 62-byte
+// packets, a partly filled one only when the latency timer has run), paced at the line's
+// speed; and the advice a slow adapter gets, shown with a fake sysfs.
+#include <unistd.h>
+
+#include "push_fixture.h"
+
+namespace {
+
+const char* const kReceived = "Soubor byl úspěšně přijat!";
+
+class Adapter : public PushTest {};
+
+// Receiving, the last 5 bytes of every frame wait in the adapter for the timer (16 ms at the
+// adapter's default). Zelpull's read pass gives up only after ReadTotalTimeoutConstant_In of
+// silence: 150 ms in these tests, nine times the wait (1000 ms by default, sixty times).
+// A frame cut short waits the same way and is still asked for again.
+TEST_F(Adapter, FramesThatComeLateInPacketsArriveWhole) {
+    std::string data = PatternBytes(3000, 21);
+    WriteFileBytes(dir / "device.txt", data);
+    for (const char* latency : {"1", "16"}) {
+        SCOPED_TRACE(latency);
+        fs::remove(dir / "got.txt");
+        Emulator sim = StartEmulator(
+            {"--pace", "--adapter-latency", latency, "--fault", "partial:5", "send", "device.txt"});
+        RunResult run = Run("zelpull", {"got.txt"}, sim.line);
+        EmulatorReport report = FinishEmulator(sim);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadFileBytes(dir / "got.txt"), data);
+        EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+        // 24 data frames and the end frame, and once more the frame that came cut short.
+        EXPECT_EQ(report.summary["requests"], 26);
+        EXPECT_EQ(report.summary["acknowledges"], 25);
+        EXPECT_EQ(report.summary["repeats"], 1);
+        EXPECT_EQ(report.summary["end"], "done");
+    }
+}
+
+// Sending, the device's request waits in the adapter for the timer. Zelpush waits for it with
+// the total time-out (1502 ms in these tests, 10002 ms by default). The two bytes of a seek's
+// block index may come in two packets, one timer apart: the 100 ms interval time-out between
+// them has six times the 16 ms.
+TEST_F(Adapter, BlocksGoOverWholeWhenRequestsComeLate) {
+    std::string data = PatternBytes(3000, 22);
+    WriteFileBytes(dir / "oddil.zel", data);
+    // Block 3 refused once; before the sixth block taken, a seek back to block 2.
+    std::vector<Exchange> blocks = ExpectedExchanges(data, kZeroBlock);
+    std::vector<Exchange> expected(blocks.begin(), blocks.begin() + 4);
+    expected.insert(expected.end(), blocks.begin() + 3, blocks.begin() + 6);
+    expected.insert(expected.end(), blocks.begin() + 2, blocks.end());
+    for (const char* latency : {"1", "16"}) {
+        SCOPED_TRACE(latency);
+        answers = {"OK"};
+        Pushed pushed =
+            Push({"/f", "oddil.zel"}, {"--pace", "--adapter-latency", latency, "--fault",
+                                       "refuse:3", "--fault", "seek:6=2", "take", "got.zel"});
+        EXPECT_EQ(pushed.run.exitCode, 0);
+        EXPECT_EQ(pushed.exchanges, expected);
+        EXPECT_EQ(ReadFileBytes(dir / "got.zel"), data);
+        EXPECT_EQ(BoxTexts(pushed.run).back(), kSent);
+        EXPECT_EQ(pushed.device.summary["seeks"], 1);
+        EXPECT_EQ(pushed.device.summary["repeats"], 1);
+        EXPECT_EQ(pushed.device.summary["end"], "done");
+    }
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The line is a pseudo-terminal; a fake sysfs shows a latency timer for it, as the kernel
+// shows one for a USB adapter. A slow one gets one line on stderr and stays out of the
+// transcript; a fast one gets nothing. Either way the transfer goes on.
+TEST_F(Adapter, SlowTimerIsExplainedOnStderrOnly) {
+    WriteFileBytes(dir / "device.txt", "abc");
+    environment["ZEL_SYSFS_ROOT"] = (dir / "sys").string();
+    for (const char* timer : {"16", "1"}) {
+        SCOPED_TRACE(timer);
+        Emulator sim = StartEmulator({"send", "device.txt"});
+        std::string ttyName = fs::canonical(sim.line).filename().string();
+        fs::path device = dir / "sys" / "class" / "tty" / ttyName / "device";
+        fs::create_directories(device);
+        WriteFileBytes(device / "latency_timer", std::string(timer) + "\n");
+        RunResult run = Run("zelpull", {"got.txt"}, sim.line);
+        FinishEmulator(sim);
+        EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "abc");
+        EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+        ASSERT_EQ(run.transcript.size(), 1u);
+        bool slow = std::string(timer) == "16";
+        EXPECT_EQ(Count(run.errorOutput, "latency_timer"), slow ? 2u : 0u) << run.errorOutput;
+        EXPECT_EQ(Count(run.errorOutput, "\n"), slow ? 1u : 0u) << run.errorOutput;
+        if (slow) {
+            EXPECT_NE(run.errorOutput.find("až 16 ms"), std::string::npos) << run.errorOutput;
+        }
+    }
+}
+
+}  // namespace

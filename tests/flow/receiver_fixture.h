@@ -1,0 +1,73 @@
+// Zelpull against the emulator: the device sends data with a name (or none), and what the
+// run leaves in the work folder and the private temporary folder is looked at.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "harness.h"
+
+inline const char* const kReceived = "Soubor byl úspěšně přijat!";
+inline const char* const kNoData = "POZOR! Z\u00A0ZELa nepřišla žádná data!";
+inline const char* const kDiscard =
+    "POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?";
+
+class ReceiverFlow : public FlowTest {
+  protected:
+    // The device sends `data` with `name` (or, with no name, none) in its end frame.
+    RunResult Receive(const std::string& data, const std::vector<std::string>& nameOptions,
+                      const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& faults = {}) {
+        WriteFileBytes(dir / "device" / "data", data);
+        std::vector<std::string> simArguments = nameOptions;
+        for (const std::string& fault : faults) {
+            simArguments.push_back("--fault");
+            simArguments.push_back(fault);
+        }
+        simArguments.push_back("send");
+        simArguments.push_back("device/data");
+        Emulator sim = StartEmulator(simArguments);
+        if (user != 0) {
+            fs::permissions(sim.line, fs::perms::all);  // the line, for the other user too
+        }
+        RunResult run = Run("zelpull", arguments, sim.line);
+        last = FinishEmulator(sim);
+        return run;
+    }
+    void SetUp() override {
+        FlowTest::SetUp();
+        fs::create_directories(dir / "device");
+    }
+    std::string Folder() const { return dir.string() + "/"; }
+    fs::path TemporaryFolder() const { return dir / "tmp" / ("zel-" + std::to_string(getuid())); }
+    // Files the run left in the work folder, but for the test's own.
+    std::vector<std::string> LeftFiles(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            if (name != "device" && name != "tmp" && name != "win.ini" && name != "answers.txt" &&
+                name != "transcript.jsonl" && name != "stderr.txt") {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The files in the private temporary folder: what a run left there.
+    std::vector<fs::path> TemporaryFiles() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(TemporaryFolder())) {
+            files.push_back(entry.path());
+        }
+        return files;
+    }
+    // Whether `path` is a run's own temporary file, "~ZELTEMP-<unique>.TMP" in that folder.
+    bool IsRunTemporaryFile(const std::string& path) const {
+        fs::path file(path);
+        std::string name = file.filename().string();
+        return file.parent_path() == TemporaryFolder() && name.rfind("~ZELTEMP-", 0) == 0 &&
+               name.size() > 13 && name.compare(name.size() - 4, 4, ".TMP") == 0;
+    }
+    EmulatorReport last;
+};
