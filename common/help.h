@@ -7,6 +7,8 @@
 #include <vector>
 
 // The usage text of this program, UTF-8; each program defines it once, in its usage.cpp.
-extern const char* const kUsage;
+extern const std::string kUsage;
+// The end that zelpull's and zelpush's usage share: the environment and the exit codes.
+extern const char kTransferUsageEnd[];
 
-void AnswerHelpOrVersion(const std::vector<std::string>& arguments, const char* usage);
+void AnswerHelpOrVersion(const std::vector<std::string>& arguments, const std::string& usage);

@@ -1,7 +1,7 @@
 // What `zelsever --help` prints.
 #include "help.h"
 
-const char* const kUsage =
+const std::string kUsage =
     "Použití: zelsever [SOUBOR.ze0]\n"
     "Rozdělí celkovou zálohu ZELa (čtyři soubory .ze0 až .ze3) na zálohy oddílů:\n"
     "vytvoří složku pojmenovanou po záloze, zapíše do ní jeden soubor .zel na každý\n"

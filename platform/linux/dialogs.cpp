@@ -157,8 +157,9 @@ const UiMode& CurrentUiMode() {
 }
 
 const UiMode& ScriptMode() {
-    static const UiMode mode{UiKind::Script, ScriptAnswerBox, ScriptAnswerFile,
-                             [](const std::string&) {}, false, nullptr};
+    static const UiMode mode{
+        UiKind::Script, ScriptAnswerBox, ScriptAnswerFile, [](const std::string&) {},
+        false,          nullptr};
     return mode;
 }
 

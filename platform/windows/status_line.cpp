@@ -29,7 +29,7 @@ std::wstring Wide(const std::string& ansi) {
 
 }  // namespace
 
-bool StatusLineWanted() {
+bool StartStatusLine(const std::string&) {
     static const bool console = [] {
         DWORD mode = 0;
         return GetConsoleMode(Console(), &mode) != 0;
@@ -37,8 +37,8 @@ bool StatusLineWanted() {
     return console && !ScriptedRun();
 }
 
-void WriteStatusLine(const std::string& text) {
-    if (!StatusLineWanted()) {
+void WriteStatusLine(const std::string& text, int) {
+    if (!StartStatusLine("")) {
         return;
     }
     std::wstring wide = Wide(text);
@@ -48,6 +48,12 @@ void WriteStatusLine(const std::string& text) {
     }
     WriteConsoleText(line);
     shownWidth = wide.size();
+}
+
+// The console has no timer of its own while the read blocks: the wait shows once, with the
+// whole time it may last.
+void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::string& tail) {
+    WriteStatusLine(lead + std::to_string((waitMs + 999) / 1000) + tail, -1);
 }
 
 void ClearStatusLine() {

@@ -42,3 +42,27 @@ std::string OemFromUtf8(std::string_view utf8) {
 std::string Utf8FromOem(std::string_view oem) {
     return Convert(oem, CP_OEMCP, CP_UTF8);
 }
+
+// The programs' own side of the shared dialog code is UTF-8 (the script's answers): on Windows
+// every other system text already arrives in the ANSI code page through the A-calls.
+std::string AnsiFromSystem(std::string_view utf8) {
+    return AnsiFromUtf8(utf8);
+}
+
+std::string SystemFromAnsi(std::string_view ansi) {
+    return Utf8FromAnsi(ansi);
+}
+
+void WriteStandardOutput(const std::string& ansi) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(output, &mode)) {
+        std::wstring wide(ansi.size(), L'\0');
+        int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+        WriteConsoleW(output, wide.data(), static_cast<DWORD>(length), &written, nullptr);
+    } else {
+        WriteFile(output, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
+    }
+}

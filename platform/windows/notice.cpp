@@ -1,0 +1,12 @@
+// A note beside the run's own boxes: a real message box where a person is, none in a
+// scripted run.
+#include "notice.h"
+
+#include "scripted.h"
+#include "windows_api.h"
+
+void ShowNotice(const std::string& caption, const std::string& text) {
+    if (!ScriptedRun()) {
+        MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+    }
+}
