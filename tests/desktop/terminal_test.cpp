@@ -592,7 +592,9 @@ TEST_F(PortFinder, CancelGivesThePortsMessageAndChangesNothing) {
 TEST_F(PortFinder, NobodyIsAskedInScriptModeNorForThePortsOwnVariable) {
     TerminalSession session = StartZelpull({"got.txt"}, "", "script");
     EXPECT_EQ(FinishTerminal(session), 0);
-    EXPECT_EQ(session.output, "");
+    // Only the explanation that every mode writes to standard error: no list, no question.
+    EXPECT_EQ(session.output.rfind("COM1 is ", 0), 0u) << session.output;
+    EXPECT_EQ(session.output.find("Číslo"), std::string::npos) << session.output;
     // ZEL_COM1 is the person's own to mend: told, not asked.
     session = StartZelpull({"got.txt"}, missing, "tty");
     ASSERT_TRUE(WaitForOutput(session, "CHYBA! Nelze otevřít sériový port COM1!"));

@@ -47,16 +47,18 @@ TEST_F(SettingsWarning, UnreadableSettingsFileIsNamedOnce) {
         // The defaults: COM1, which goes nowhere here, and the run ends there.
         EXPECT_EQ(BoxTexts(run),
                   std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
-        EXPECT_EQ(run.errorOutput, "zelpull: soubor nastavení " + ini.string() +
-                                       " (ZEL_INI) nelze číst: " + why +
-                                       "; platí výchozí hodnoty\n");
+        // Named once, on a line of its own (the port's explanation follows it).
+        std::string line = "zelpull: soubor nastavení " + ini.string() +
+                           " (ZEL_INI) nelze číst: " + why + "; platí výchozí hodnoty\n";
+        EXPECT_EQ(run.errorOutput.rfind(line, 0), 0u) << run.errorOutput;
+        EXPECT_EQ(run.errorOutput.find(line, 1), std::string::npos) << run.errorOutput;
     }
     // The usual file that is not there is no news.
     environment.erase("ZEL_INI");
     environment["XDG_CONFIG_HOME"] = (dir / "config").string();
     environment["ZEL_INI"] = "";
     RunResult run = Run("zelpull", {"got.txt"});
-    EXPECT_EQ(run.errorOutput, "");
+    EXPECT_EQ(run.errorOutput.find("soubor nastavení"), std::string::npos) << run.errorOutput;
 }
 
 }  // namespace
