@@ -15,6 +15,7 @@
 #define WriteFile ZelWriteFile
 #define SetCommState ZelSetCommState
 #define CloseHandle ZelCloseHandle
+#define ReplaceFileA ZelReplaceFileA
 #define OemToCharBuffA ZelOemToCharBuffA
 #define OemToCharA ZelOemToCharA
 #define CharToOemBuffA ZelCharToOemBuffA

@@ -31,6 +31,10 @@ BOOL ZelWriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                   LPOVERLAPPED overlapped);
 BOOL ZelSetCommState(HANDLE port, LPDCB dcb);
 BOOL ZelCloseHandle(HANDLE object);
+// The real call on the full paths of both names: the same on Windows, and wine 8 refuses a
+// relative name here (error 267) where Windows takes it.
+BOOL ZelReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags,
+                     LPVOID exclude, LPVOID reserved);
 // The name conversions between the OEM and ANSI code pages: byte for byte, a character with
 // no counterpart becomes "?" as on Linux (the real calls put a look-alike in its place).
 BOOL ZelOemToCharBuffA(LPCSTR source, LPSTR target, DWORD length);

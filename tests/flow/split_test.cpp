@@ -124,6 +124,7 @@ TEST_F(Split, PathOfAnyPartNamesTheFolder) {
 
 // Names Windows-1250 cannot spell reach the file system as they are; what is shown has "?".
 TEST_F(Split, NamesOutsideTheCodePage) {
+    SKIP_UNDER_WINE("the Linux layer gives back the bytes a name lost; Windows' A-calls do not");
     SectionsNamed({"A"}).WriteParts(dir / "Smørrebrød.ze");
     RunResult run = Run("zelsever", {"Smørrebrød.ze0"});
     EXPECT_TRUE(fs::exists(dir / "Smørrebrød" / "A.zel"));
@@ -265,6 +266,9 @@ TEST_F(Split, PartThatCannotBeOpenedStopsBeforeTheFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (UnderWine() && std::string(c.what) == "FIFO") {
+            continue;  // a Linux file system's own kind of file: Windows has none
+        }
         fs::remove_all(dir / "zaloha.ze3");  // the last case's FIFO would hold the write
         SectionsNamed({"A"}).WriteParts(dir / "zaloha.ze");
         c.make(dir / "zaloha.ze3");
@@ -278,6 +282,7 @@ TEST_F(Split, PartThatCannotBeOpenedStopsBeforeTheFolder) {
 // A link in the folder with a section file's name is never followed: the file it points at,
 // outside the folder, stays as it was, and that section gets the cannot-create warning.
 TEST_F(Split, LinksInTheFolderAreNotWrittenThrough) {
+    SKIP_UNDER_WINE("symbolic links of the Linux file system, which wine follows for a program");
     Backup backup = SectionsNamed({"S000", "S001"});
     backup.WriteParts(dir / "zaloha.ze");
     fs::create_directory(dir / "zaloha");
