@@ -45,4 +45,3 @@ constexpr int kSlowLatencyMs = 2;
 // The explanation for a slow timer, one line of UTF-8: the timer, its cost per block and for
 // a complete backup against the line's limit, and the fix. Empty for a timer that is fine.
 std::string SlowAdapterAdvice(const std::string& ttyName, int timerMs, uint32_t baud);
-
