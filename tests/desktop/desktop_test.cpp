@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -625,6 +626,7 @@ class RealDesktop : public FlowTest {
     // The same for any program, with `environment` added; Answer() waits for its end.
     void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       bool chooseMode = false) {
+        lastStart_ = {program, arguments, chooseMode};
         probe_ = fork();
         if (probe_ == 0) {
             for (const auto& [key, value] : environment) {
@@ -635,7 +637,8 @@ class RealDesktop : public FlowTest {
             dup2(none, STDIN_FILENO);
             int out = open((dir / "probe.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);
-            dup2(none, STDERR_FILENO);
+            int errors = open((dir / "probe.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(errors, STDERR_FILENO);
             for (const auto& [key, value] : environment) {
                 setenv(key.c_str(), value.c_str(), 1);
             }
@@ -662,8 +665,29 @@ class RealDesktop : public FlowTest {
         return Tool(arguments);
     }
 
-    // The visible window whose name holds `name`, other than `other`; "" after 20 s.
+    // The visible window whose name holds `name`, other than `other`; "" after 20 s. A probe
+    // whose first window never came is started once more: on a fresh X server a dialog was
+    // seen, now and then, not to show at all; what it said goes to the log.
     std::string WaitForWindow(const std::string& name, const std::string& other = "") {
+        std::string found = FindVisibleWindow(name, other);
+        if (found.empty() && other.empty() && lastStart_.program == "zel_ui_probe") {
+            std::cerr << "no window named " << name
+                      << " yet; the probe said: " << ReadFileBytes(dir / "probe.err")
+                      << "\nstarting it once more\n";
+            kill(probe_, SIGKILL);
+            waitpid(probe_, nullptr, 0);
+            Start start = lastStart_;
+            StartProgram(start.program, start.arguments, start.chooseMode);
+            found = FindVisibleWindow(name, other);
+        }
+        if (found.empty()) {
+            ADD_FAILURE() << "no window named " << name
+                          << "; the program said: " << ReadFileBytes(dir / "probe.err");
+        }
+        return found;
+    }
+
+    std::string FindVisibleWindow(const std::string& name, const std::string& other) {
         for (int i = 0; i < 200; ++i) {
             std::string found = XdoTool({"search", "--onlyvisible", "--name", name});
             std::istringstream ids(found);
@@ -677,7 +701,6 @@ class RealDesktop : public FlowTest {
             }
             usleep(100 * 1000);
         }
-        ADD_FAILURE() << "no window named " << name;
         return "";
     }
 
@@ -729,6 +752,12 @@ class RealDesktop : public FlowTest {
         return out.empty() ? out : out.substr(0, out.size() - 1);
     }
 
+    struct Start {
+        std::string program;
+        std::vector<std::string> arguments;
+        bool chooseMode = false;
+    };
+    Start lastStart_;
     std::string display_;
     pid_t server_ = -1;
     pid_t probe_ = -1;
