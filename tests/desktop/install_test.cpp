@@ -207,7 +207,7 @@ TEST_F(Installation, IconsRenderAtSixteenPixels) {
 // folder to complete in, bash-completion's loader, then the words.
 const char* const kOfferedScript =
     R"sh(cd "$1" && source "$2" && shift 2 && __load_completion "$1" || exit 3
-    spec="$(complete -p "$1")"; function="${spec#*-F }"; function="${function%% *}"
+    registered="$(complete -p "$1")"; function="${registered#*-F }"; function="${function%% *}"
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
     "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')sh";

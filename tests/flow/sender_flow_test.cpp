@@ -63,7 +63,7 @@ TEST_F(Sender, MissingSecondPartStopsAfterTheFirstWentOver) {
 }
 
 TEST_F(Sender, IncompleteSecondPartEndsTheTransfer) {
-    // Part 2 is missing: loading it would show an error, so none may come.
+    // The part file ending in 2 is missing: loading it would show an error, so none may come.
     std::vector<std::string> parts = WriteBackup({200, 1000, -1, 100});
     answers = {"OK"};
     // Blocks: part 0 = 0, 1, end 2; part 1 = 3, 4, then silence.
