@@ -43,6 +43,10 @@ const char* const kUsage =
     "                    before the request), quiet (no more requests), second-seek\n"
     "                    (=index; a seek, then another seek byte), seek-silence (=index;\n"
     "                    a seek, then nothing)\n"
+    "  --await-speed BAUD\n"
+    "                    when taking, the first request waits until the program has\n"
+    "                    set the line to BAUD: a USB adapter's chip, reset when the\n"
+    "                    program opens its port, drops a request that came before\n"
     "  --record PATH     when taking, write every count byte and block as it came\n"
     "  --pace            pace the bytes of both directions at the speed the program\n"
     "                    set on the line (10 bit times a byte), as a real line would\n"
@@ -151,6 +155,14 @@ int main(int argc, char** argv) {
                 Usage(reason.c_str());
             }
             options.faults.push_back(fault);
+        } else if (arg == "--await-speed") {
+            std::string baud = value();
+            char* end = nullptr;
+            unsigned long parsed = std::strtoul(baud.c_str(), &end, 10);
+            if (baud.empty() || *end != '\0' || parsed < 1 || parsed > 4'000'000) {
+                Usage("--await-speed takes a speed in baud, from 1 to 4000000");
+            }
+            options.awaitBaud = static_cast<uint32_t>(parsed);
         } else if (arg == "--record") {
             options.recordPath = value();
         } else if (arg == "--timings") {

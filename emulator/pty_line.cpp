@@ -209,6 +209,18 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
     return true;
 }
 
+bool AwaitLineSpeed(const PtyLine& line, uint32_t baud, int timeoutMs) {
+    int64_t deadline = DeadlineNs(timeoutMs);
+    termios2 tio;
+    while (ioctl(line.slaveHold, TCGETS2, &tio) == 0 && tio.c_ospeed != baud) {
+        if (NowNs() >= deadline) {
+            return false;
+        }
+        SleepMs(10);
+    }
+    return true;
+}
+
 void SleepMs(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {

@@ -39,6 +39,9 @@ int ReadLineByte(PtyLine& line, int timeoutMs);
 // or kHungUp when they do not all come.
 long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs);
 bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size);
+// Waits until the line is set to `baud` (whoever set it: the program, or the USB adapter
+// that carries its settings); false after `timeoutMs` without it.
+bool AwaitLineSpeed(const PtyLine& line, uint32_t baud, int timeoutMs);
 void SleepMs(int ms);
 // CLOCK_MONOTONIC in nanoseconds.
 int64_t NowNs();

@@ -19,6 +19,8 @@ struct SessionOptions {
     bool verbose = true;
     // When taking: every count byte and block as it arrived, 129 bytes each, to this file.
     std::string recordPath;
+    // When taking: the first request waits until the line runs at this speed (0: no wait).
+    uint32_t awaitBaud = 0;
 };
 
 // One exchange as the device saw it (monotonic ns): when its request started on the line, the

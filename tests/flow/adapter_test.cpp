@@ -64,6 +64,35 @@ TEST_F(Adapter, BlocksGoOverWholeWhenRequestsComeLate) {
     }
 }
 
+// Through a USB adapter the program's open resets the chip, which drops a request sent
+// before it: the device holds its first request until the program has set the line. A
+// program that sets another speed gets no request at all, and the device gives up.
+TEST_F(Adapter, FirstRequestWaitsForTheProgramsSpeed) {
+    std::string data = PatternBytes(300, 23);
+    WriteFileBytes(dir / "oddil.zel", data);
+    struct Case {
+        const char* bios;
+        bool reached;
+    };
+    for (Case c : {Case{"2", true}, Case{"0", false}}) {
+        SCOPED_TRACE(c.bios);
+        settings = "Hint=0\nReadTotalTimeoutConstant_Out=1500\nBios=" + std::string(c.bios) + "\n";
+        answers = {"OK"};
+        Pushed pushed =
+            Push({"/f", "oddil.zel"}, {"--await-speed", "57600", "--wait", "4", "take", "got.zel"});
+        if (c.reached) {
+            EXPECT_EQ(pushed.run.exitCode, 0);
+            EXPECT_EQ(ReadFileBytes(dir / "got.zel"), data);
+            EXPECT_EQ(BoxTexts(pushed.run).back(), kSent);
+            EXPECT_EQ(pushed.device.summary["end"], "done");
+        } else {
+            EXPECT_EQ(BoxTexts(pushed.run).back(), kNothingSent);
+            EXPECT_EQ(pushed.device.summary["requests"], 0);
+            EXPECT_EQ(pushed.device.summary["end"], "timed out");
+        }
+    }
+}
+
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
