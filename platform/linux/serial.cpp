@@ -23,6 +23,7 @@
 #include "explanation.h"
 #include "handles.h"
 #include "interrupts.h"
+#include "line_speed.h"
 #include "port_finder.h"
 #include "profile.h"
 #include "text_boundary.h"
@@ -292,17 +293,7 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
     if (ioctl(port->fd, TCSETS2, &tio) != 0) {
         return FailWithErrno();
     }
-    // A driver that cannot make the rate within 2% would garble every byte: refuse it.
-    termios2 actual;
-    if (!GetTermios(port->fd, actual)) {
-        return FALSE;
-    }
-    uint64_t wanted = dcb->BaudRate;
-    uint64_t got = actual.c_ospeed;
-    if (got * 50 < wanted * 49 || got * 50 > wanted * 51) {
-        SetLastError(87);
-        return FALSE;
-    }
+    ExplainOffSpeed(port->fd, port->ttyName, dcb->BaudRate);
     CaptureBaudRate(dcb->BaudRate);
     AdviseOnLatency(*port, dcb->BaudRate);
     return TRUE;
