@@ -4,7 +4,8 @@
 # each in backquotes, before the first colon: "- `xvfb`, `xdotool`: what they are for".
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
-listed="$(sed 's/#.*//' "$root/scripts/debian-packages" | tr -s ' \t' '\n' | grep -v '^$' | sort)"
+listed="$(sed 's/#.*//' "$root/scripts/debian-packages" | tr -s ' \t' '\n' \
+  | grep -v -e '^$' -e '^--no-install-recommends$' | sort)"
 named="$(sed -n '/^## Dependencies/,/^## /p' "$root/README.md" | grep '^- `' | cut -d: -f1 \
   | grep -o '`[^`]*`' | tr -d '`' | sort)"
 only_listed="$(comm -23 <(echo "$listed") <(echo "$named"))"
