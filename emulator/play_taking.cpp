@@ -87,8 +87,8 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
     if (!options.recordPath.empty()) {
         record.open(options.recordPath, std::ios::binary | std::ios::trunc);
     }
-    // A USB adapter's driver resets the chip when the program opens the port, and the
-    // chip drops what it held: a request sent before that would never reach the program.
+    // Opening the port resets a USB adapter's chip, or empties a UART, which drops what
+    // came before: a request sent then would never reach the program.
     if (options.awaitBaud > 0 && !AwaitLineSpeed(line, options.awaitBaud, options.waitMs)) {
         report.end = "timed out";
         return report;
