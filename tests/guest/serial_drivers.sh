@@ -16,6 +16,8 @@ missing() {
 for tool in qemu-system-x86_64 busybox apt-get apt-cache dpkg-deb gzip; do
   command -v $tool > /dev/null || missing "$tool (scripts/install-deps)"
 done
+# The guest has no shared libraries of its own for busybox.
+! ldd "$(command -v busybox)" > /dev/null 2>&1 || missing "a static busybox (busybox-static)"
 
 # Debian's kernel, downloaded and unpacked, not installed: its image and the USB serial drivers.
 modules="usb-common usbcore xhci-hcd xhci-pci usbserial ftdi_sio"
@@ -24,7 +26,9 @@ if [ ! -e "$cache/kernel/vmlinuz" ]; then
   rm -rf "$cache/kernel" "$cache/unpack" && mkdir -p "$cache/unpack" && cd "$cache/unpack" &&
     apt-get download -qq "$package" && dpkg-deb -x linux-image-*.deb k || missing "the kernel package ${package:-linux-image-amd64}"
   mkdir -p "$cache/kernel" && cp k/boot/vmlinuz-* "$cache/kernel/vmlinuz.new"
-  for m in $modules; do cp "$(find k/lib/modules -name "$m.ko")" "$cache/kernel/" || exit 1; done
+  for m in $modules; do
+    cp "$(find k/lib/modules -name "$m.ko")" "$cache/kernel/" || { echo "no $m.ko in $package"; exit 1; }
+  done
   mv "$cache/kernel/vmlinuz.new" "$cache/kernel/vmlinuz" && cd / && rm -rf "$cache/unpack"
 fi
 
