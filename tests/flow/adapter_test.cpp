@@ -66,20 +66,22 @@ TEST_F(Adapter, BlocksGoOverWholeWhenRequestsComeLate) {
 
 // Through a USB adapter the program's open resets the chip, which drops a request sent
 // before it: the device holds its first request until the program has set the line. A
-// program that sets another speed gets no request at all, and the device gives up.
+// program that sets another speed gets no request at all, and the device gives up after its
+// wait (10 s: long enough for the program to have opened the line, under wine too).
 TEST_F(Adapter, FirstRequestWaitsForTheProgramsSpeed) {
     std::string data = PatternBytes(300, 23);
     WriteFileBytes(dir / "oddil.zel", data);
     struct Case {
         const char* bios;
+        const char* wait;
         bool reached;
     };
-    for (Case c : {Case{"2", true}, Case{"0", false}}) {
+    for (Case c : {Case{"2", "60", true}, Case{"0", "10", false}}) {
         SCOPED_TRACE(c.bios);
         settings = "Hint=0\nReadTotalTimeoutConstant_Out=1500\nBios=" + std::string(c.bios) + "\n";
         answers = {"OK"};
-        Pushed pushed =
-            Push({"/f", "oddil.zel"}, {"--await-speed", "57600", "--wait", "4", "take", "got.zel"});
+        Pushed pushed = Push({"/f", "oddil.zel"},
+                             {"--await-speed", "57600", "--wait", c.wait, "take", "got.zel"});
         if (c.reached) {
             EXPECT_EQ(pushed.run.exitCode, 0);
             EXPECT_EQ(ReadFileBytes(dir / "got.zel"), data);
