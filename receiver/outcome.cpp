@@ -80,7 +80,13 @@ void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
         DeleteReceiveTargets();
         ShowBox(Ansi("POZOR! Z\u00A0ZELa nepřišla žádná data!"), kStyleWarning);
     } else if (run.mode != kTextMode) {
+        // A broken backup must not end as silently as one that worked.
         DeleteReceiveTargets();
+        ShowBox(JoinText({Ansi("POZOR! Z\u00A0ZELa bylo přijato pouze "),
+                          NumberText(static_cast<int32_t>(outcome.byteCount)),
+                          Ansi(" bajtů, pak se přenos přerušil!\n\nNic nebylo uloženo; soubory, "
+                               "které zde byly dříve, zůstaly beze změny.")}),
+                kStyleWarning);
     } else {
         HandleIncompleteText(run, outcome.byteCount);
     }

@@ -10,6 +10,12 @@
 
 inline const char* const kReceived = "Soubor byl úspěšně přijat!";
 inline const char* const kNoData = "POZOR! Z\u00A0ZELa nepřišla žádná data!";
+// A backup or section that broke after `bytes` of its last part: the run says so.
+inline std::string BrokenAfter(int bytes) {
+    return "POZOR! Z\u00A0ZELa bylo přijato pouze " + std::to_string(bytes) +
+           " bajtů, pak se přenos přerušil!\n\nNic nebylo uloženo; soubory, které zde byly "
+           "dříve, zůstaly beze změny.";
+}
 inline const char* const kDiscard =
     "POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?";
 

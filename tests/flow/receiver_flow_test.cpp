@@ -148,7 +148,7 @@ TEST_F(ReceiverFlow, BrokenTransfersKeepWhatWasThereBefore) {
         {{"cil.txt"}, {"silence:0"}, {}, {kNoData}},
         {{"cil.txt"}, {"silence:1"}, {"NO"}, {question}},
         {{"cil.txt"}, {"silence:1"}, {"YES", "CANCEL"}, {question}},
-        {{"/f", "cil.txt"}, {"silence:1"}, {}, {}},
+        {{"/f", "cil.txt"}, {"silence:1"}, {}, {BrokenAfter(128)}},
         {{"/f", "cil.txt"}, {"silence:0"}, {}, {kNoData}},
     };
     for (const Case& c : cases) {
@@ -157,6 +157,7 @@ TEST_F(ReceiverFlow, BrokenTransfersKeepWhatWasThereBefore) {
         answers = c.answers;
         RunResult run = Receive(PatternBytes(300), {"--no-name"}, c.arguments, c.faults);
         EXPECT_EQ(BoxTexts(run), c.boxes);
+        EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadFileBytes(dir / "cil.txt"), "what was there");
         EXPECT_EQ(LeftFiles(dir), std::vector<std::string>{"cil.txt"});
     }
@@ -176,7 +177,11 @@ TEST_F(ReceiverFlow, BrokenCompleteBackupKeepsTheOlderBackup) {
     Emulator sim = StartEmulator(simArguments);
     RunResult run = Run("zelpull", {"/b", "z.ze0"}, sim.line);
     FinishEmulator(sim);
-    EXPECT_TRUE(BoxTexts(run).empty());  // bytes came: deleted without a message
+    // Bytes came: deleted, and the user told so, with the exit code of a run that ended.
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{BrokenAfter(200)});
+    ASSERT_EQ(run.transcript.size(), 1u);
+    EXPECT_EQ(run.transcript[0]["style"], 48);
+    EXPECT_EQ(run.exitCode, 0);
     for (int part = 0; part < 4; ++part) {
         EXPECT_EQ(ReadFileBytes(dir / ("z.ze" + std::to_string(part))),
                   "older " + std::to_string(part));
