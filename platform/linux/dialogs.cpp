@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "explanation.h"
+#include "port_explanation.h"
 #include "status_line.h"
 #include "text_boundary.h"
 #include "transcript.h"
@@ -187,6 +188,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
+    bool offerAnotherPort = ExplainUnheardPort();
     if (std::string why = NumberExplanation(question.caption, question.text, question.style);
         !why.empty()) {
         ExplainFailure(why);
@@ -194,6 +196,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     question.explanation = TakeExplanation();
     int answer = CurrentUiMode().answerBox(question);
     RecordBox(question, answer);
+    if (offerAnotherPort) {
+        OfferAnotherPort();
+    }
     return answer;
 }
 

@@ -346,7 +346,9 @@ TEST_F(FakeZenity, FailuresAreExplainedBelowTheBoxTextAndOnStandardError) {
         {"zelpull",
          {(dir / "got.txt").string()},
          "CHYBA! Nelze otevřít sériový port COM1!",
-         "COM1 is " + missing + " (from ZEL_COM1): no such device; set ZEL_COM1=/dev/ttyUSB0"},
+         "COM1 je zařízení " + missing +
+             " (podle proměnné ZEL_COM1), to ale v počítači není. Není připojen žádný sériový "
+             "adaptér: připojte kabel ZELa a spusťte program znovu."},
         {"zelsever",
          {(dir / "chybi.ze0").string()},
          "CHYBA! Nelze otevřít soubor " + (dir / "chybi.ze0").string() + " [kód 2]!",
