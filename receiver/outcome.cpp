@@ -55,7 +55,10 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
         DeleteReceiveTargets();
         return;
     }
-    run.proposedName = run.receiveTarget;
+    // The temporary file's path would start the dialog in the private temporary folder, under a
+    // name that the desktop's chooser reads as a home folder: the output folder and a plain
+    // name instead.
+    run.proposedName = IsTemporaryFile(run.receiveTarget) ? DateName() : run.receiveTarget;
     if (!ShowSaveDialog(run, Ansi("Neúplný soubor z ZELa uložit jako"))) {
         DeleteReceiveTargets();
         return;

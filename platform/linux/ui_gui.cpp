@@ -2,6 +2,8 @@
 // shell, each text one argument, and never reads markup from our texts. When it cannot
 // show a window, this box and every later one go to the fallback (the terminal, else
 // nobody).
+#include <pwd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +116,33 @@ std::string StartingPoint(const FileQuestion& dialog) {
     return dialog.dir + (dialog.dir.back() == '/' ? "" : "/") + dialog.file;
 }
 
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folder the chooser puts a name that starts with "~" in: it reads "~user" as that user's
+// home folder (its own when there is no such user) and takes the folder above it.
+std::string FolderForTilde(const std::string& name) {
+    const passwd* user = getpwnam(name.substr(1).c_str());
+    const char* home = std::getenv("HOME");
+    std::string folder = user != nullptr ? user->pw_dir : home != nullptr ? home : "";
+    return FolderOf(folder);
+}
+
+// A name the person confirms lands in the folder the chooser showed, also where it starts
+// with "~": what the chooser put beside a home folder for it is taken back to the folder the
+// dialog started in.
+std::string WhereTheDialogShowed(const std::string& chosen, const FileQuestion& dialog) {
+    std::string name = chosen.substr(chosen.find_last_of('/') + 1);
+    std::string start = FolderOf(StartingPoint(dialog));
+    if (name.empty() || name[0] != '~' || start.empty() || FolderOf(chosen) == start ||
+        FolderOf(chosen) != FolderForTilde(name)) {
+        return chosen;
+    }
+    return start + (start.back() == '/' ? "" : "/") + name;
+}
+
 std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     std::vector<std::string> arguments = {"--file-selection", "--title=" + dialog.title};
     if (dialog.save) {
@@ -141,7 +170,7 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     if (exitCode != 0 || output.empty()) {
         return std::nullopt;
     }
-    return output;
+    return WhereTheDialogShowed(output, dialog);
 }
 
 // The list's text is markup, with backslash escapes, and zenity has no switch against that:

@@ -848,6 +848,37 @@ TEST_F(RealDesktop, SaveDialogTakesATypedNameWithTheDefaultExtension) {
     EXPECT_EQ(Answer(), "cancel");
 }
 
+// The chooser reads a name that starts with "~" as a home folder; what the person confirms must
+// still land in the folder the dialog showed, proposed or typed.
+TEST_F(RealDesktop, NameStartingWithATildeLandsInTheFolderShown) {
+    std::string data = (dir / "data").string();
+    struct Case {
+        std::string proposed;
+        std::string typed;  // empty: the proposed name as it stands
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"~Zprava.txt", "", "~Zprava.txt"},
+        {"~ZELTEMP-1-1.TMP", "", "~ZELTEMP-1-1.TMP"},
+        {"ZPRAVA.txt", "~novy", "~novy.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed + " " + c.typed);
+        StartProbe({"save", "Soubor z ZELa uložit jako", data, c.proposed, "txt", "0x8806",
+                    "textové soubory (*.txt)", "*.txt"});
+        std::string window = WaitForWindow("uložit jako");
+        ASSERT_FALSE(window.empty());
+        if (!c.typed.empty()) {
+            Keys(window, {"ctrl+a"});
+            TypeText(window, c.typed);
+        } else if (c.proposed[1] == 'Z' && c.proposed[2] == 'p') {
+            Screenshot("save-tilde");
+        }
+        Keys(window, {"Return"});
+        EXPECT_EQ(Answer(), "path " + data + "/" + c.saved);
+    }
+}
+
 TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {
     std::string data = (dir / "data").string();
     for (const std::string reply : {"alt+n", "Return"}) {

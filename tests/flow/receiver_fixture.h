@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "harness.h"
 
@@ -46,6 +47,13 @@ class ReceiverFlow : public FlowTest {
         fs::create_directories(dir / "device");
     }
     std::string Folder() const { return dir.string() + "/"; }
+    // The local date as the date name spells it.
+    static std::string Today() {
+        std::time_t now = std::time(nullptr);
+        char today[16];
+        std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+        return today;
+    }
     fs::path TemporaryFolder() const { return dir / "tmp" / ("zel-" + std::to_string(getuid())); }
     // Files the run left in the work folder, but for the test's own.
     std::vector<std::string> LeftFiles(const fs::path& folder) const {

@@ -103,9 +103,7 @@ TEST_F(ReceiverFlow, FolderMarkerNamesTheOutputFolder) {
 }
 
 TEST_F(ReceiverFlow, CompleteBackupIsNamedByDateBeforeThePortOpens) {
-    char today[16];
-    std::time_t now = std::time(nullptr);
-    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+    const std::string today = Today();
 
     answers = {"CANCEL"};
     WriteFileBytes(dir / "device" / "data", "x");
@@ -214,12 +212,18 @@ TEST_F(ReceiverFlow, IncompleteTextCanBeSavedUnderItsOwnOrAnotherName) {
     EXPECT_EQ(run.transcript.back()["style"], 48);
     EXPECT_EQ(ReadFileBytes(dir / "novy.txt"), data.substr(0, 128));
 
-    // From the temporary file, the dialog proposes the temporary file's own path.
-    answers = {"YES", "FILE castecny.txt"};
-    run = Receive(data, {"--no-name"}, {}, {"silence:1"});
-    EXPECT_TRUE(IsRunTemporaryFile(run.transcript[1]["file"])) << run.transcript[1]["file"];
-    EXPECT_EQ(ReadFileBytes(dir / "castecny.txt"), data.substr(0, 128));
-    EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+    // From the temporary file, the dialog proposes the date name in the output folder, never
+    // the private temporary folder; the name as proposed lands there.
+    const std::string today = Today();
+    for (const std::string answer : {"FILE castecny.txt", "ACCEPT"}) {
+        answers = {"YES", answer};
+        run = Receive(data, {"--no-name"}, {}, {"silence:1"});
+        EXPECT_EQ(run.transcript[1]["file"], today);
+        EXPECT_EQ(run.transcript[1]["dir"], Folder());
+        std::string saved = answer == "ACCEPT" ? today + ".txt" : "castecny.txt";
+        EXPECT_EQ(ReadFileBytes(dir / saved), data.substr(0, 128));
+        EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+    }
 }
 
 TEST_F(ReceiverFlow, SaveLoopComesBackUntilSavedOrDiscarded) {
