@@ -13,6 +13,16 @@ std::string SaveFailure(const char* prefix, const std::string& path) {
                      NumberText(static_cast<int32_t>(GetLastError())), "]!"});
 }
 
+// The receive target, and for a complete backup the last part with it.
+std::string SavedParts(const ReceiverRun& run) {
+    std::string last = run.receiveTarget;
+    if (run.mode != kBackupMode || last.empty() || last.back() == '3') {
+        return last;
+    }
+    last.back() = '3';
+    return JoinText({run.receiveTarget, Ansi(" až "), last});
+}
+
 // Until the file is saved or the user agrees to throw it away.
 void SaveLoop(ReceiverRun& run) {
     for (;;) {
@@ -34,6 +44,7 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
     PutReceivedInPlace(run.receiveTarget, run.mode);
     const std::string received = Ansi("Soubor byl úspěšně přijat!");
     if (!IsTemporaryFile(run.receiveTarget)) {
+        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), SavedParts(run)}));
         ShowBox(received, kStyleSuccess);
         return;
     }
@@ -41,6 +52,7 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
     // Saved without asking only where nothing is replaced; otherwise the dialog decides.
     if (!run.proposedName.empty() && !run.hint &&
         MoveReceivedFile(run.receiveTarget, run.outputFolder + run.proposedName, TRUE)) {
+        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), run.outputFolder + run.proposedName}));
         ShowBox(received, kStyleSuccess);
         return;
     }

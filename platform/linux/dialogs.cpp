@@ -159,7 +159,7 @@ const UiMode& CurrentUiMode() {
 
 const UiMode& ScriptMode() {
     static const UiMode mode{
-        UiKind::Script, ScriptAnswerBox, ScriptAnswerFile, [](const std::string&) {},
+        UiKind::Script, ScriptAnswerBox, ScriptAnswerFile, [](const std::string&) { return true; },
         false,          nullptr};
     return mode;
 }
@@ -212,6 +212,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
     std::string folder = file != nullptr ? file : "";
     RecordShell(Utf8FromAnsi(folder));
-    CurrentUiMode().openFolder(SystemFromAnsi(folder));
-    return reinterpret_cast<HINSTANCE>(intptr_t{42});  // above 32: started
+    bool opened = CurrentUiMode().openFolder(SystemFromAnsi(folder));
+    // Above 32: started; SE_ERR_NOASSOC (31): nothing to open it with.
+    return reinterpret_cast<HINSTANCE>(intptr_t{opened ? 42 : 31});
 }

@@ -376,6 +376,63 @@ TEST_F(FakeZenity, FailuresAreExplainedBelowTheBoxTextAndOnStandardError) {
     }
 }
 
+// Where the results went stands below the success text; a folder that cannot be opened is
+// named in a note of its own. The transcript keeps the boxes' own texts.
+TEST_F(FakeZenity, SuccessSaysWhereTheResultsWent) {
+    const std::string rule = "\n\n――――――――――――――――――――\n";
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    WriteFileBytes(dir / "data" / "device.txt", "z přístroje");
+    Emulator sim = StartEmulator({"send", (dir / "data" / "device.txt").string()});
+    environment["ZEL_COM1"] = sim.line;
+    std::string got = (dir / "data" / "got.txt").string();
+    ProbeRun run = RunWithoutTerminal(dir, {got}, environment, "zelpull");
+    FinishEmulator(sim);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GE(Calls(), 1) << run.errors;  // the box last, after any progress window
+    EXPECT_EQ(Call(Calls() - 1)[2],
+              "--text=Soubor byl úspěšně přijat!" + rule + "Uloženo jako " + got);
+
+    // A complete backup of one section, split into a folder beside it.
+    std::string image(0x100000, '\0');
+    image.replace(0, 32, "ODDIL" + std::string(27, ' '));
+    image[71 + 1] = 0x20;  // from 0x2000
+    image[77] = 0x40;      // to 0x2040
+    image[77 + 1] = 0x20;
+    const size_t slots[] = {0, 0xC000, 0xA0000, 0xC0000, 0x100000};
+    for (int part = 0; part < 4; ++part) {
+        WriteFileBytes(dir / "data" / ("z.ze" + std::to_string(part)),
+                       image.substr(slots[part], slots[part + 1] - slots[part]));
+    }
+    std::string folder = (dir / "data" / "z").string();
+    struct Case {
+        int opener;  // how xdg-open ends
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {3,
+         {"--text=Složku " + folder +
+          " se nepodařilo otevřít ve správci souborů; soubory oddílů jsou v ní."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        fs::remove_all(folder);
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nexit " << c.opener << "\n";
+        fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+        run = RunWithoutTerminal(dir, {(dir / "data" / "z.ze0").string()}, environment, "zelsever");
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(Calls(), 1 + static_cast<int>(c.notes.size())) << run.errors;
+        EXPECT_EQ(Call(0)[2],
+                  "--text=Záloha úspěšně rozdělena na 1 soubor." + rule + "Složka: " + folder);
+        for (size_t i = 0; i < c.notes.size(); ++i) {
+            EXPECT_EQ(Call(static_cast<int>(i) + 1)[2], c.notes[i]);
+        }
+    }
+}
+
 TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
     std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
     environment["ZEL_INI"] = (dir / "win.ini").string();
