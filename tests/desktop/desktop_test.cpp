@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "harness.h"
 #include "needed_tool.h"
+#include "progress.h"
 
 namespace {
 
@@ -462,8 +463,8 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
          "data/send.txt",
          "Přenos souboru do ZELa",
          "--percentage=0",
-         "4\n#Přenos: 4 % (128 z 3000 B), bloky: 1, ",
-         "100\n#Přenos: 100 % (3000 z 3000 B)"},
+         "4\n#Přenos: 4 % (128 B z 2 kB), bloky: 1, ",
+         "100\n#Přenos: 100 % (2 kB z 2 kB)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -547,9 +548,9 @@ TEST_F(FakeZenity, CompleteBackupHasOneWindowForAllFourParts) {
     EXPECT_EQ(Call(1)[0], "--progress");
     EXPECT_EQ(Call(2)[0], "--info");
     std::string updates = ReadFileBytes(dir / "calls" / "progress1");
-    std::string of = " z " + std::to_string(total) + " B)";
+    std::string of = " z " + SizeText(total) + ")";
     EXPECT_NE(updates.find("#Přenos: část 1 ze 4, "), std::string::npos) << updates;
-    EXPECT_NE(updates.find("100\n#Přenos: část 4 ze 4, 100 % (" + std::to_string(total) + of),
+    EXPECT_NE(updates.find("100\n#Přenos: část 4 ze 4, 100 % (" + SizeText(total) + of),
               std::string::npos)
         << updates;
     // The share never falls back when the next part begins.

@@ -319,14 +319,16 @@ TEST_F(TerminalRun, CompleteBackupShowsOneLineOverAllFourParts) {
     // Later parts go on counting the whole backup's bytes (the parts' slots, 1 MiB in all).
     bool laterPart = false;
     for (const std::string& text : lines) {
-        EXPECT_NE(text.find(" z 1048576 B), bloky: "), std::string::npos) << text;
+        EXPECT_NE(text.find(" z 1,0 MB), bloky: "), std::string::npos) << text;
         for (int part = 2; part <= 4; ++part) {
             std::string partText = "část " + std::to_string(part) + " ze 4, ";
             if (text.find(partText) != std::string::npos) {
                 laterPart = true;
                 size_t open = text.find('(');
-                uint64_t bytes = std::stoull(text.substr(open + 1));
-                EXPECT_GE(bytes, 2048u * (part - 1)) << text;
+                size_t digits = 0;
+                uint64_t shown = std::stoull(text.substr(open + 1), &digits);
+                bool kilo = text.compare(open + 1 + digits, 4, " kB ") == 0;
+                EXPECT_GE(kilo ? shown * 1024 : shown, 2048u * (part - 1)) << text;
             }
         }
     }
