@@ -64,11 +64,6 @@ bool Exists(const std::string& path, struct stat& info) {
     return stat(path.c_str(), &info) == 0;
 }
 
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The checks the real dialog makes before it hands a name back. A refusal is a box; the
 // dialog then comes back, starting from the refused name.
 std::optional<BoxQuestion> Refusal(const std::string& path, const FileQuestion& dialog) {
@@ -151,6 +146,11 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
 }
 
 }  // namespace
+
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 const UiMode& CurrentUiMode() {
     static const UiMode& mode = ChooseMode();

@@ -54,14 +54,6 @@ void Say(const std::string& utf8) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, TerminalText(utf8).c_str());
 }
 
-// The device a path stands for, links followed; the path itself when it is not there.
-std::string CanonicalPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    std::string canonical = resolved != nullptr ? resolved : path;
-    std::free(resolved);
-    return canonical;
-}
-
 // Offers `devices` below `why`; the choice goes into [Ports], and the person is told so.
 // `thisRun`: the run goes on with the choice; otherwise it holds from the next run on.
 std::optional<std::string> AskAndKeep(const std::string& portName, const std::string& why,
@@ -118,6 +110,13 @@ std::vector<SerialDevice> FindSerialDevices() {
         }
     }
     return devices;
+}
+
+std::string CanonicalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    std::string canonical = resolved != nullptr ? resolved : path;
+    std::free(resolved);
+    return canonical;
 }
 
 std::vector<SerialDevice> AdaptersBesides(const std::string& used) {

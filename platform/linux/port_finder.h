@@ -16,6 +16,9 @@ struct SerialDevice {
 // and /dev/ttyACM* in their numbers' order. ZEL_DEVICES names a folder that stands for /dev.
 std::vector<SerialDevice> FindSerialDevices();
 
+// The device a path stands for, links followed; the path itself when it is not there.
+std::string CanonicalPath(const std::string& path);
+
 // The adapters present other than `used`, each once: a stable link stands for its device.
 std::vector<SerialDevice> AdaptersBesides(const std::string& used);
 

@@ -1,16 +1,10 @@
 #include "udev_rule.h"
 
-#include <cstdlib>
 #include <fstream>
 
-namespace {
+#include "port_finder.h"
 
-std::string Resolved(const std::string& path) {
-    char* target = realpath(path.c_str(), nullptr);
-    std::string resolved = target != nullptr ? target : path;
-    std::free(target);
-    return resolved;
-}
+namespace {
 
 // The first line of a sysfs attribute; empty when it is missing or could not stand between the
 // quotes of a rule.
@@ -34,12 +28,12 @@ std::string Quoted(const std::string& key, const std::string& value) {
 
 std::string UdevRuleFor(const std::string& device, const std::string& sysfs) {
     const std::string access = "GROUP=\"dialout\", MODE=\"0660\"";
-    std::string resolved = Resolved(device);
+    std::string resolved = CanonicalPath(device);
     std::string kernelName = resolved.substr(resolved.find_last_of('/') + 1);
     // The USB device is an ancestor of the tty's device in sysfs; the first folder on the way
     // up with a vendor and a product is the adapter.
-    std::string root = Resolved(sysfs);
-    std::string folder = Resolved(root + "/class/tty/" + kernelName + "/device");
+    std::string root = CanonicalPath(sysfs);
+    std::string folder = CanonicalPath(root + "/class/tty/" + kernelName + "/device");
     for (; folder.size() > root.size() && folder.rfind(root + "/", 0) == 0;
          folder = folder.substr(0, folder.find_last_of('/'))) {
         std::string vendor = Attribute(folder, "idVendor");

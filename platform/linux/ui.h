@@ -44,6 +44,9 @@ const UiMode& CurrentUiMode();
 // Where the desktop dialogs go when they cannot be shown: the terminal, else nobody.
 const UiMode& FallbackMode();
 
+// The folder a path is in: "." for a bare name.
+std::string ParentOf(const std::string& path);
+
 // Whether a display is named and zenity can be found.
 bool DesktopDialogsAvailable();
 // Whether a person can be asked on a terminal: standard input is one, or /dev/tty opens.

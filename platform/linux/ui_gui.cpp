@@ -116,18 +116,13 @@ std::string StartingPoint(const FileQuestion& dialog) {
     return dialog.dir + (dialog.dir.back() == '/' ? "" : "/") + dialog.file;
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The folder the chooser puts a name that starts with "~" in: it reads "~user" as that user's
 // home folder (its own when there is no such user) and takes the folder above it.
 std::string FolderForTilde(const std::string& name) {
     const passwd* user = getpwnam(name.substr(1).c_str());
     const char* home = std::getenv("HOME");
     std::string folder = user != nullptr ? user->pw_dir : home != nullptr ? home : "";
-    return FolderOf(folder);
+    return ParentOf(folder);
 }
 
 // A name the person confirms lands in the folder the chooser showed, also where it starts
@@ -135,9 +130,9 @@ std::string FolderForTilde(const std::string& name) {
 // dialog started in.
 std::string WhereTheDialogShowed(const std::string& chosen, const FileQuestion& dialog) {
     std::string name = chosen.substr(chosen.find_last_of('/') + 1);
-    std::string start = FolderOf(StartingPoint(dialog));
-    if (name.empty() || name[0] != '~' || start.empty() || FolderOf(chosen) == start ||
-        FolderOf(chosen) != FolderForTilde(name)) {
+    std::string start = ParentOf(StartingPoint(dialog));
+    if (name.empty() || name[0] != '~' || ParentOf(chosen) == start ||
+        ParentOf(chosen) != FolderForTilde(name)) {
         return chosen;
     }
     return start + (start.back() == '/' ? "" : "/") + name;
