@@ -447,7 +447,7 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
         std::string file;
         std::string title;
         std::string bar;    // how the window starts: pulsing without a size, else at 0 %
-        std::string first;  // the window's first update
+        std::string first;  // the window's first update: always two lines, so it never grows
         std::string last;   // and a later one
     };
     const Case cases[] = {
@@ -456,14 +456,14 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
          "got.txt",
          "Příjem souboru z ZELa",
          "--pulsate",
-         "#Přenos: 128 B, bloky: 1, ",
+         "#Přenos: 128 B\\nbloky: 1, ",
          ""},
         {"zelpush",
          {"--pace", "take", (dir / "data" / "taken.txt").string()},
          "data/send.txt",
          "Přenos souboru do ZELa",
          "--percentage=0",
-         "4\n#Přenos: 4 % (128 B z 2 kB), bloky: 1, ",
+         "4\n#Přenos: 4 % (128 B z 2 kB)\\nbloky: 1, ",
          "100\n#Přenos: 100 % (2 kB z 2 kB)"},
     };
     for (const Case& c : cases) {
