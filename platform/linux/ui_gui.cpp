@@ -26,7 +26,9 @@ const char* IconName(UINT style) {
         case MB_ICONASTERISK:
             return "dialog-information";
         default:
-            return "";  // style 0: no icon
+            // The desktop's box leaves a gap where no icon is: a box that asks (the
+            // instruction box, OK or Cancel) shows that it asks.
+            return (style & MB_TYPEMASK) == MB_OK ? "" : "dialog-question";
     }
 }
 
