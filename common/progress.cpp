@@ -45,10 +45,10 @@ std::string Head(const ProgressFigures& figures) {
     }
     int percent = ProgressPercent(figures);
     if (percent >= 0) {
-        text += std::to_string(percent) + " % (" + std::to_string(figures.bytes) + " z " +
-                std::to_string(figures.totalBytes) + " B)";
+        text += std::to_string(percent) + " % (" + SizeText(figures.bytes) + " z " +
+                SizeText(figures.totalBytes) + ")";
     } else {
-        text += std::to_string(figures.bytes) + " B";
+        text += SizeText(figures.bytes);
     }
     return text;
 }
@@ -68,6 +68,18 @@ ProgressFigures CurrentFigures() {
 }
 
 }  // namespace
+
+std::string SizeText(uint64_t bytes) {
+    constexpr uint64_t kKilo = 1024;
+    if (bytes < kKilo) {
+        return std::to_string(bytes) + " B";
+    }
+    if (bytes < kKilo * kKilo) {
+        return std::to_string(bytes / kKilo) + " kB";
+    }
+    uint64_t tenths = bytes * 10 / (kKilo * kKilo);
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " MB";
+}
 
 int ProgressPercent(const ProgressFigures& figures) {
     if (figures.totalBytes == 0) {

@@ -35,6 +35,9 @@ void ShowWaiting(uint32_t waitMs);
 // Removes the line or the window.
 void EndProgress();
 
+// A size as a person reads it in Czech: "512 B", "96 kB", "1,0 MB" (kB and MB of 1024 and
+// 1024 x 1024 bytes, cut down, never rounded up: a file is never shown as done too early).
+std::string SizeText(uint64_t bytes);
 // The text in the programs' code page, and the share done (-1 when not known).
 std::string ProgressText(const ProgressFigures& figures);
 int ProgressPercent(const ProgressFigures& figures);

@@ -6,3 +6,7 @@
 #include <string>
 
 void ShowNotice(const std::string& caption, const std::string& text);
+
+// A line for the same person, shown below the text of the next box, set apart (where results
+// went, for the box that says they are there); the transcript keeps the box's text alone.
+void NoteBelowNextBox(const std::string& text);

@@ -13,6 +13,16 @@ std::string SaveFailure(const char* prefix, const std::string& path) {
                      NumberText(static_cast<int32_t>(GetLastError())), "]!"});
 }
 
+// The receive target, and for a complete backup the last part with it.
+std::string SavedParts(const ReceiverRun& run) {
+    std::string last = run.receiveTarget;
+    if (run.mode != kBackupMode || last.empty() || last.back() == '3') {
+        return last;
+    }
+    last.back() = '3';
+    return JoinText({run.receiveTarget, Ansi(" až "), last});
+}
+
 // Until the file is saved or the user agrees to throw it away.
 void SaveLoop(ReceiverRun& run) {
     for (;;) {
@@ -34,6 +44,7 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
     PutReceivedInPlace(run.receiveTarget, run.mode);
     const std::string received = Ansi("Soubor byl úspěšně přijat!");
     if (!IsTemporaryFile(run.receiveTarget)) {
+        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), SavedParts(run)}));
         ShowBox(received, kStyleSuccess);
         return;
     }
@@ -41,6 +52,7 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
     // Saved without asking only where nothing is replaced; otherwise the dialog decides.
     if (!run.proposedName.empty() && !run.hint &&
         MoveReceivedFile(run.receiveTarget, run.outputFolder + run.proposedName, TRUE)) {
+        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), run.outputFolder + run.proposedName}));
         ShowBox(received, kStyleSuccess);
         return;
     }
@@ -55,7 +67,10 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
         DeleteReceiveTargets();
         return;
     }
-    run.proposedName = run.receiveTarget;
+    // The temporary file's path would start the dialog in the private temporary folder, under a
+    // name that the desktop's chooser reads as a home folder: the output folder and a plain
+    // name instead.
+    run.proposedName = IsTemporaryFile(run.receiveTarget) ? DateName() : run.receiveTarget;
     if (!ShowSaveDialog(run, Ansi("Neúplný soubor z ZELa uložit jako"))) {
         DeleteReceiveTargets();
         return;
@@ -80,7 +95,13 @@ void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
         DeleteReceiveTargets();
         ShowBox(Ansi("POZOR! Z\u00A0ZELa nepřišla žádná data!"), kStyleWarning);
     } else if (run.mode != kTextMode) {
+        // A broken backup must not end as silently as one that worked.
         DeleteReceiveTargets();
+        ShowBox(JoinText({Ansi("POZOR! Z\u00A0ZELa bylo přijato pouze "),
+                          NumberText(static_cast<int32_t>(outcome.byteCount)),
+                          Ansi(" bajtů, pak se přenos přerušil!\n\nNic nebylo uloženo; soubory, "
+                               "které zde byly dříve, zůstaly beze změny.")}),
+                kStyleWarning);
     } else {
         HandleIncompleteText(run, outcome.byteCount);
     }

@@ -30,7 +30,9 @@ std::string LoadOrEnd(const std::string& backupPath) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
-    AnswerHelpOrVersion(arguments, kUsage);
+    // Only the first argument is read; the ones after it are ignored, switches included.
+    AnswerHelpOrVersion({arguments.begin(), arguments.begin() + (arguments.empty() ? 0 : 1)},
+                        kUsage);
     std::string backupPath = LoadOrEnd(ChooseBackupPath(arguments));
     std::string folder = CreateSectionFolder(backupPath);
     SplitCount count = WriteSectionFiles(image, folder + PATH_SEPARATOR);

@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "explanation.h"
+#include "port_explanation.h"
 #include "status_line.h"
 #include "text_boundary.h"
 #include "transcript.h"
@@ -61,11 +62,6 @@ const UiMode& ChooseMode() {
 
 bool Exists(const std::string& path, struct stat& info) {
     return stat(path.c_str(), &info) == 0;
-}
-
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The checks the real dialog makes before it hands a name back. A refusal is a box; the
@@ -151,6 +147,11 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
 
 }  // namespace
 
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 const UiMode& CurrentUiMode() {
     static const UiMode& mode = ChooseMode();
     return mode;
@@ -158,7 +159,7 @@ const UiMode& CurrentUiMode() {
 
 const UiMode& ScriptMode() {
     static const UiMode mode{
-        UiKind::Script, ScriptAnswerBox, ScriptAnswerFile, [](const std::string&) {},
+        UiKind::Script, ScriptAnswerBox, ScriptAnswerFile, [](const std::string&) { return true; },
         false,          nullptr};
     return mode;
 }
@@ -187,6 +188,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
+    bool offerAnotherPort = ExplainUnheardPort();
     if (std::string why = NumberExplanation(question.caption, question.text, question.style);
         !why.empty()) {
         ExplainFailure(why);
@@ -194,6 +196,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     question.explanation = TakeExplanation();
     int answer = CurrentUiMode().answerBox(question);
     RecordBox(question, answer);
+    if (offerAnotherPort) {
+        OfferAnotherPort();
+    }
     return answer;
 }
 
@@ -207,6 +212,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
 HINSTANCE ShellExecuteA(HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
     std::string folder = file != nullptr ? file : "";
     RecordShell(Utf8FromAnsi(folder));
-    CurrentUiMode().openFolder(SystemFromAnsi(folder));
-    return reinterpret_cast<HINSTANCE>(intptr_t{42});  // above 32: started
+    bool opened = CurrentUiMode().openFolder(SystemFromAnsi(folder));
+    // Above 32: started; SE_ERR_NOASSOC (31): nothing to open it with.
+    return reinterpret_cast<HINSTANCE>(intptr_t{opened ? 42 : 31});
 }

@@ -1,5 +1,6 @@
-// Why a run failed, or what slows it, and what mends it, told where a person may see it: the
-// box only says what failed, in the program's own words. Texts here are UTF-8.
+// Why a run failed, what slows it or where its results went, and what mends it, told where a
+// person may see it: the box only says what failed, in the program's own words. Texts here are
+// UTF-8.
 #pragma once
 
 #include <string>

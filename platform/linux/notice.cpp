@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "explanation.h"
 #include "terminal.h"
 #include "text_boundary.h"
 #include "ui.h"
@@ -15,5 +16,12 @@ void ShowNotice(const std::string& caption, const std::string& text) {
     } else if (mode.kind == UiKind::Tty) {
         std::string line = TerminalText(VisibleText(Utf8FromAnsi(text), false)) + "\n";
         WriteAll(STDERR_FILENO, line.data(), line.size());
+    }
+}
+
+void NoteBelowNextBox(const std::string& text) {
+    UiKind kind = CurrentUiMode().kind;
+    if (kind == UiKind::Gui || kind == UiKind::Tty) {
+        ExplainFailure(Utf8FromAnsi(text));
     }
 }

@@ -54,6 +54,40 @@ void Say(const std::string& utf8) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, TerminalText(utf8).c_str());
 }
 
+// Offers `devices` below `why`; the choice goes into [Ports], and the person is told so.
+// `thisRun`: the run goes on with the choice; otherwise it holds from the next run on.
+std::optional<std::string> AskAndKeep(const std::string& portName, const std::string& why,
+                                      const std::vector<SerialDevice>& devices, bool thisRun) {
+    const UiMode& mode = CurrentUiMode();
+    if (mode.answerList == nullptr || !UsableAsKey(portName) || devices.empty()) {
+        return std::nullopt;
+    }
+    std::string settings = SettingsPath();
+    ListQuestion list;
+    list.title = "Sériový port " + portName;
+    list.text = why +
+                "\n\nVyberte sériové zařízení, ke kterému je připojen ZEL.\nVolba se zapíše do "
+                "oddílu [Ports] souboru\n" +
+                settings + (thisRun ? "\na platí i příště." : "\na platí od příštího spuštění.");
+    list.columns = {"Zařízení", "Připojeno jako"};
+    for (const SerialDevice& device : devices) {
+        list.rows.push_back({device.path, device.target});
+    }
+    std::optional<size_t> chosen = mode.answerList(list);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    const std::string& device = devices[*chosen].path;
+    std::string failure;
+    if (WriteProfileEntry("Ports", portName, device, failure)) {
+        Say(portName + "=" + device + " zapsáno do [Ports] v " + settings);
+    } else {
+        Say(portName + "=" + device + " nelze zapsat do " + settings + ": " + failure +
+            (thisRun ? "; platí jen pro tento běh" : ""));
+    }
+    return device;
+}
+
 }  // namespace
 
 std::vector<SerialDevice> FindSerialDevices() {
@@ -78,43 +112,41 @@ std::vector<SerialDevice> FindSerialDevices() {
     return devices;
 }
 
+std::string CanonicalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    std::string canonical = resolved != nullptr ? resolved : path;
+    std::free(resolved);
+    return canonical;
+}
+
+std::vector<SerialDevice> AdaptersBesides(const std::string& used) {
+    std::string usedDevice = CanonicalPath(used);
+    std::vector<SerialDevice> found = FindSerialDevices();
+    std::vector<SerialDevice> adapters;
+    for (const SerialDevice& device : found) {
+        std::string itself = device.target.empty() ? CanonicalPath(device.path) : device.target;
+        bool linked = device.target.empty() &&
+                      std::any_of(found.begin(), found.end(),
+                                  [&](const SerialDevice& link) { return link.target == itself; });
+        if (itself != usedDevice && !linked) {
+            adapters.push_back(device);
+        }
+    }
+    return adapters;
+}
+
 std::optional<std::string> ChooseSerialDevice(const std::string& portName,
                                               const std::string& missing, bool fromSettings) {
-    const UiMode& mode = CurrentUiMode();
-    if (mode.answerList == nullptr || !UsableAsKey(portName)) {
-        return std::nullopt;
-    }
-    std::vector<SerialDevice> devices = FindSerialDevices();
-    if (devices.empty()) {
-        return std::nullopt;
-    }
-    std::string settings = SettingsPath();
-    ListQuestion list;
-    list.title = "Sériový port " + portName;
     // Short lines: the desktop's list does not wrap its text, and paths are long.
-    list.text = (missing.empty() ? "Port " + portName + " nemá přiřazené zařízení."
-                 : fromSettings ? "Port " + portName + " je podle [Ports] zařízení\n" + missing +
-                                      ",\nto ale v počítači není."
-                                : "Port " + portName + " je zařízení\n" + missing +
-                                      ",\nto ale v počítači není.") +
-                "\n\nVyberte sériové zařízení, ke kterému je připojen ZEL.\nVolba se zapíše do "
-                "oddílu [Ports] souboru\n" +
-                settings + "\na platí i příště.";
-    list.columns = {"Zařízení", "Připojeno jako"};
-    for (const SerialDevice& device : devices) {
-        list.rows.push_back({device.path, device.target});
-    }
-    std::optional<size_t> chosen = mode.answerList(list);
-    if (!chosen) {
-        return std::nullopt;
-    }
-    const std::string& device = devices[*chosen].path;
-    std::string why;
-    if (WriteProfileEntry("Ports", portName, device, why)) {
-        Say(portName + "=" + device + " zapsáno do [Ports] v " + settings);
-    } else {
-        Say(portName + "=" + device + " nelze zapsat do " + settings + ": " + why +
-            "; platí jen pro tento běh");
-    }
-    return device;
+    std::string why = missing.empty() ? "Port " + portName + " nemá přiřazené zařízení."
+                      : fromSettings  ? "Port " + portName + " je podle [Ports] zařízení\n" +
+                                           missing + ",\nto ale v počítači není."
+                                     : "Port " + portName + " je zařízení\n" + missing +
+                                           ",\nto ale v počítači není.";
+    return AskAndKeep(portName, why, FindSerialDevices(), true);
+}
+
+void ChooseAnotherDevice(const std::string& portName, const std::string& used) {
+    AskAndKeep(portName, "Z portu " + portName + " (zařízení\n" + used + ")\nnepřišlo nic.",
+               AdaptersBesides(used), false);
 }

@@ -1,5 +1,6 @@
-// Finding the port: when the device a port name maps to is not there and a person can be
-// asked, the serial devices that are there are offered, and the choice is kept in [Ports].
+// Finding the port: when the device a port name maps to is not there, or nothing came from it,
+// and a person can be asked, the serial devices that are there are offered, and the choice is
+// kept in [Ports].
 #pragma once
 
 #include <optional>
@@ -15,9 +16,19 @@ struct SerialDevice {
 // and /dev/ttyACM* in their numbers' order. ZEL_DEVICES names a folder that stands for /dev.
 std::vector<SerialDevice> FindSerialDevices();
 
+// The device a path stands for, links followed; the path itself when it is not there.
+std::string CanonicalPath(const std::string& path);
+
+// The adapters present other than `used`, each once: a stable link stands for its device.
+std::vector<SerialDevice> AdaptersBesides(const std::string& used);
+
 // Asks the person (gui or tty; never in script mode) which device `portName` is, its own
 // device `missing` (empty: none mapped) being absent; `fromSettings` when [Ports] named it.
 // The choice is written as "<portName>=<device>" into [Ports] of the settings file. The
 // chosen device, or nothing when nobody chose one.
 std::optional<std::string> ChooseSerialDevice(const std::string& portName,
                                               const std::string& missing, bool fromSettings);
+
+// Asks the person (as above) which device `portName` is, now that nothing came from its device
+// `used`; only the adapters besides it are offered. The choice holds from the next run on.
+void ChooseAnotherDevice(const std::string& portName, const std::string& used);

@@ -110,6 +110,16 @@ bool Open(const std::string& title, const std::string& text, bool pulsating) {
     return true;
 }
 
+// Always two lines, the part and the sizes above the rest: a text that wraps now and then would
+// make the window grow and shrink. zenity reads "\\n" in its texts as a line break; the text
+// holds no backslash of its own.
+std::string TwoLines(const std::string& text) {
+    size_t head = text.find(')');
+    size_t split = text.find(", ", head == std::string::npos ? 0 : head);
+    return split == std::string::npos ? text + "\\n"
+                                      : text.substr(0, split) + "\\n" + text.substr(split + 2);
+}
+
 void Send(const std::string& line) {
     if (window.input >= 0 && !WriteAll(window.input, line.data(), line.size())) {
         close(window.input);  // it has ended; the watch tells how
@@ -124,10 +134,11 @@ void ShowProgressWindow(const std::string& title, const std::string& text, int p
     if (window.pid > 0 && window.pulsating != pulsating) {
         CloseProgressWindow();
     }
-    if (window.pid < 0 && (endedByItself || !Open(title, text, pulsating))) {
+    std::string shown = TwoLines(text);
+    if (window.pid < 0 && (endedByItself || !Open(title, shown, pulsating))) {
         return;
     }
-    std::string update = "#" + text + "\n";
+    std::string update = "#" + shown + "\n";
     if (!pulsating) {
         update = std::to_string(percent > 100 ? 100 : percent) + "\n" + update;
     }

@@ -3,12 +3,9 @@
 // bytes: a pseudo-terminal would drop what the peer has not read yet.
 #include <asm/termbits.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,42 +17,29 @@
 #include "capture.h"
 #include "clock.h"
 #include "errors.h"
-#include "explanation.h"
 #include "handles.h"
 #include "interrupts.h"
 #include "line_speed.h"
+#include "port_explanation.h"
 #include "port_finder.h"
 #include "profile.h"
 #include "text_boundary.h"
 
 namespace {
 
-enum class Mapping { Environment, Settings, Default, None };
-
-struct PortDevice {
-    std::string path;  // empty when the name has no mapping
-    std::string from;  // where the mapping came from, for the person who must mend it
-    Mapping mapping;
-};
-
 // ZEL_<name> wins, then "<name>=<path>" in [Ports], then COM1..COM9 as /dev/ttyS0..8.
 PortDevice DeviceOf(const std::string& portName) {
     std::string variable = "ZEL_" + portName;
     if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path) {
-        return {path, "from " + variable, Mapping::Environment};
+        return {path, PortMapping::Environment};
     }
     if (auto path = ReadProfileValue("Ports", portName); path && !path->empty()) {
-        return {*path, "from [Ports] in " + SettingsPath(), Mapping::Settings};
+        return {*path, PortMapping::Settings};
     }
     if (portName.size() == 4 && portName[3] >= '1' && portName[3] <= '9') {
-        return {"/dev/ttyS" + std::to_string(portName[3] - '1'), "the default", Mapping::Default};
+        return {"/dev/ttyS" + std::to_string(portName[3] - '1'), PortMapping::Default};
     }
-    return {"", "", Mapping::None};
-}
-
-// The failures of an open that mean that no such device is there.
-bool DeviceIsMissing(int err) {
-    return err == ENOENT || err == ENOTDIR || err == ENXIO || err == ENODEV || err == EIO;
+    return {"", PortMapping::None};
 }
 
 int OpenDevice(const std::string& path) {
@@ -64,56 +48,6 @@ int OpenDevice(const std::string& path) {
         return -1;
     }
     return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-}
-
-// What gives the user access: joining the device's group, where that group may open it and
-// is not root's; otherwise only the owner may, and a udev rule must give the device a group.
-std::string AccessRemedy(const std::string& device) {
-    struct stat info;
-    bool known = stat(device.c_str(), &info) == 0;
-    if (!known || (info.st_gid != 0 && (info.st_mode & 060) == 060)) {
-        const group* owners = known ? getgrgid(info.st_gid) : nullptr;
-        std::string name = owners != nullptr ? owners->gr_name
-                           : known           ? std::to_string(info.st_gid)
-                                             : "dialout";
-        return "join the group " + name + " (sudo usermod -aG " + name +
-               " $USER, then log in again)";
-    }
-    const passwd* owner = getpwuid(info.st_uid);
-    std::string kernelName = device.substr(device.find_last_of('/') + 1);
-    return "only its owner " + (owner != nullptr ? owner->pw_name : std::to_string(info.st_uid)) +
-           " may open it; a udev rule gives you access, e.g. the line KERNEL==\"" + kernelName +
-           "\", GROUP=\"dialout\", MODE=\"0660\" in /etc/udev/rules.d/50-zel.rules, then join "
-           "dialout (sudo usermod -aG dialout $USER) and log in again";
-}
-
-// The box only says that the port would not open; the explanation says why and what mends
-// it. `err` is the errno of the failure, or EWOULDBLOCK for a held port.
-void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err) {
-    std::string remedy = "set ZEL_" + portName + "=/dev/ttyUSB0 or a line " + portName +
-                         "=/dev/ttyUSB0 in [Ports] of " + SettingsPath();
-    std::string line;
-    if (device.path.empty()) {
-        line = portName + " is mapped to no device: " + remedy;
-    } else {
-        line = portName + " is " + device.path + " (" + device.from + "): ";
-        switch (DeviceIsMissing(err) ? ENOENT : err) {
-            case ENOENT:
-                line += "no such device; " + remedy;
-                break;
-            case EACCES:
-            case EPERM:
-                line += "not permitted; " + AccessRemedy(device.path);
-                break;
-            case EBUSY:
-            case EWOULDBLOCK:
-                line += "busy; another program holds it open";
-                break;
-            default:
-                line += std::strerror(err);
-        }
-    }
-    ExplainFailure(line);
 }
 
 uint64_t NowMs() {
@@ -179,11 +113,11 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     int fd = OpenDevice(device.path);
     int err = errno;
     // A device that is not there: a person may pick one that is (ZEL_<name> is theirs to mend).
-    if (fd < 0 && DeviceIsMissing(err) && device.mapping != Mapping::Environment) {
+    if (fd < 0 && DeviceIsMissing(err) && device.mapping != PortMapping::Environment) {
         std::optional<std::string> chosen =
-            ChooseSerialDevice(name, device.path, device.mapping == Mapping::Settings);
+            ChooseSerialDevice(name, device.path, device.mapping == PortMapping::Settings);
         if (chosen) {
-            device = {*chosen, "from [Ports] in " + SettingsPath(), Mapping::Settings};
+            device = {*chosen, PortMapping::Settings};
             fd = OpenDevice(device.path);
             err = errno;
         }
@@ -213,6 +147,7 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     port->isPort = true;
     port->ttyName = TtyNameOf(device.path);
     CaptureOpen(device.path);
+    RememberOpenedPort(name, device);
     WatchInterrupts();
     SetLastError(ERROR_SUCCESS);
     return port;
@@ -346,6 +281,7 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
             return FALSE;
         }
         read = static_cast<DWORD>(n);
+        RememberPortRead(read);
         return TRUE;
     }
     uint64_t total =
@@ -384,6 +320,7 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
         read += static_cast<DWORD>(n);
         lastByte = NowMs();
     }
+    RememberPortRead(read);
     return TRUE;
 }
 

@@ -24,7 +24,8 @@ struct UiMode {
     int (*answerBox)(const BoxQuestion&);
     // The name the person chose, as given (the caller resolves it), or nothing on Cancel.
     std::optional<std::string> (*answerFile)(const FileQuestion&);
-    void (*openFolder)(const std::string& path);
+    // False when the folder could not be opened.
+    bool (*openFolder)(const std::string& path);
     // A person answers: the chosen name is checked (must exist, may be replaced) as the
     // real dialog checks it, and the dialog comes back when the check fails.
     bool checksChoice;
@@ -43,10 +44,14 @@ const UiMode& CurrentUiMode();
 // Where the desktop dialogs go when they cannot be shown: the terminal, else nobody.
 const UiMode& FallbackMode();
 
+// The folder a path is in: "." for a bare name.
+std::string ParentOf(const std::string& path);
+
 // Whether a display is named and zenity can be found.
 bool DesktopDialogsAvailable();
 // Whether a person can be asked on a terminal: standard input is one, or /dev/tty opens.
 bool TerminalReachable();
 
-// Starts xdg-open on the folder, detached and without a shell.
-void LaunchFolder(const std::string& path);
+// Starts xdg-open on the folder, detached and without a shell; false when it could not be
+// started or said that it failed.
+bool LaunchFolder(const std::string& path);

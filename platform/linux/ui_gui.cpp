@@ -2,6 +2,8 @@
 // shell, each text one argument, and never reads markup from our texts. When it cannot
 // show a window, this box and every later one go to the fallback (the terminal, else
 // nobody).
+#include <pwd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,9 @@ const char* IconName(UINT style) {
         case MB_ICONASTERISK:
             return "dialog-information";
         default:
-            return "";  // style 0: no icon
+            // The desktop's box leaves a gap where no icon is: a box that asks (the
+            // instruction box, OK or Cancel) shows that it asks.
+            return (style & MB_TYPEMASK) == MB_OK ? "" : "dialog-question";
     }
 }
 
@@ -114,6 +118,28 @@ std::string StartingPoint(const FileQuestion& dialog) {
     return dialog.dir + (dialog.dir.back() == '/' ? "" : "/") + dialog.file;
 }
 
+// The folder the chooser puts a name that starts with "~" in: it reads "~user" as that user's
+// home folder (its own when there is no such user) and takes the folder above it.
+std::string FolderForTilde(const std::string& name) {
+    const passwd* user = getpwnam(name.substr(1).c_str());
+    const char* home = std::getenv("HOME");
+    std::string folder = user != nullptr ? user->pw_dir : home != nullptr ? home : "";
+    return ParentOf(folder);
+}
+
+// A name the person confirms lands in the folder the chooser showed, also where it starts
+// with "~": what the chooser put beside a home folder for it is taken back to the folder the
+// dialog started in.
+std::string WhereTheDialogShowed(const std::string& chosen, const FileQuestion& dialog) {
+    std::string name = chosen.substr(chosen.find_last_of('/') + 1);
+    std::string start = ParentOf(StartingPoint(dialog));
+    if (name.empty() || name[0] != '~' || ParentOf(chosen) == start ||
+        ParentOf(chosen) != FolderForTilde(name)) {
+        return chosen;
+    }
+    return start + (start.back() == '/' ? "" : "/") + name;
+}
+
 std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     std::vector<std::string> arguments = {"--file-selection", "--title=" + dialog.title};
     if (dialog.save) {
@@ -141,7 +167,7 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     if (exitCode != 0 || output.empty()) {
         return std::nullopt;
     }
-    return output;
+    return WhereTheDialogShowed(output, dialog);
 }
 
 // The list's text is markup, with backslash escapes, and zenity has no switch against that:

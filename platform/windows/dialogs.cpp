@@ -32,7 +32,9 @@ int ZelMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
     int answer =
-        ScriptedRun() ? ScriptAnswerBox(question) : MessageBoxA(owner, text, caption, type);
+        ScriptedRun()
+            ? ScriptAnswerBox(question)
+            : MessageBoxA(owner, TextWithNote(text != nullptr ? text : "").c_str(), caption, type);
     RecordBox(question, answer);
     return answer;
 }

@@ -5,8 +5,26 @@
 #include "scripted.h"
 #include "windows_api.h"
 
+namespace {
+
+std::string note;  // for the next box
+
+}  // namespace
+
 void ShowNotice(const std::string& caption, const std::string& text) {
     if (!ScriptedRun()) {
         MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
     }
+}
+
+void NoteBelowNextBox(const std::string& text) {
+    if (!ScriptedRun()) {
+        note = text;
+    }
+}
+
+std::string TextWithNote(const std::string& text) {
+    std::string shown = note.empty() ? text : text + "\n\n" + note;
+    note.clear();
+    return shown;
 }

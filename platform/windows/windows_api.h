@@ -20,6 +20,8 @@
 // The wrapped calls: each takes the same arguments as the call it stands for and calls the
 // real one unless the run is scripted (dialogs) or recorded (port).
 int ZelMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// A box's text with the note held for it below (notice.cpp), which it no longer holds after.
+std::string TextWithNote(const std::string& text);
 BOOL ZelGetOpenFileNameA(OPENFILENAMEA* dialog);
 BOOL ZelGetSaveFileNameA(OPENFILENAMEA* dialog);
 HINSTANCE ZelShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,

@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "harness.h"
 #include "needed_tool.h"
+#include "progress.h"
 
 namespace {
 
@@ -160,7 +161,10 @@ TEST_F(FakeZenity, EachStyleGetsItsIconButtonsAndAnswer) {
         {48, {"--info", "--icon-name=dialog-warning", "--ok-label=OK"}, 1, 1},
         {64, {"--info", "--icon-name=dialog-information", "--ok-label=OK"}, 1, 1},
         {0x10040, {"--info", "--icon-name=dialog-information", "--ok-label=OK"}, 1, 1},
-        {1, {"--question", "--icon-name=", "--ok-label=_OK", "--cancel-label=_Storno"}, 1, 2},
+        {1,
+         {"--question", "--icon-name=dialog-question", "--ok-label=_OK", "--cancel-label=_Storno"},
+         1,
+         2},
         {36,
          {"--question", "--icon-name=dialog-question", "--ok-label=_Ano", "--cancel-label=_Ne"},
          6,
@@ -346,7 +350,9 @@ TEST_F(FakeZenity, FailuresAreExplainedBelowTheBoxTextAndOnStandardError) {
         {"zelpull",
          {(dir / "got.txt").string()},
          "CHYBA! Nelze otevřít sériový port COM1!",
-         "COM1 is " + missing + " (from ZEL_COM1): no such device; set ZEL_COM1=/dev/ttyUSB0"},
+         "COM1 je zařízení " + missing +
+             " (podle proměnné ZEL_COM1), to ale v počítači není. Není připojen žádný sériový "
+             "adaptér: připojte kabel ZELa a spusťte program znovu."},
         {"zelsever",
          {(dir / "chybi.ze0").string()},
          "CHYBA! Nelze otevřít soubor " + (dir / "chybi.ze0").string() + " [kód 2]!",
@@ -374,6 +380,63 @@ TEST_F(FakeZenity, FailuresAreExplainedBelowTheBoxTextAndOnStandardError) {
     }
 }
 
+// Where the results went stands below the success text; a folder that cannot be opened is
+// named in a note of its own. The transcript keeps the boxes' own texts.
+TEST_F(FakeZenity, SuccessSaysWhereTheResultsWent) {
+    const std::string rule = "\n\n――――――――――――――――――――\n";
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    WriteFileBytes(dir / "data" / "device.txt", "z přístroje");
+    Emulator sim = StartEmulator({"send", (dir / "data" / "device.txt").string()});
+    environment["ZEL_COM1"] = sim.line;
+    std::string got = (dir / "data" / "got.txt").string();
+    ProbeRun run = RunWithoutTerminal(dir, {got}, environment, "zelpull");
+    FinishEmulator(sim);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GE(Calls(), 1) << run.errors;  // the box last, after any progress window
+    EXPECT_EQ(Call(Calls() - 1)[2],
+              "--text=Soubor byl úspěšně přijat!" + rule + "Uloženo jako " + got);
+
+    // A complete backup of one section, split into a folder beside it.
+    std::string image(0x100000, '\0');
+    image.replace(0, 32, "ODDIL" + std::string(27, ' '));
+    image[71 + 1] = 0x20;  // from 0x2000
+    image[77] = 0x40;      // to 0x2040
+    image[77 + 1] = 0x20;
+    const size_t slots[] = {0, 0xC000, 0xA0000, 0xC0000, 0x100000};
+    for (int part = 0; part < 4; ++part) {
+        WriteFileBytes(dir / "data" / ("z.ze" + std::to_string(part)),
+                       image.substr(slots[part], slots[part + 1] - slots[part]));
+    }
+    std::string folder = (dir / "data" / "z").string();
+    struct Case {
+        int opener;  // how xdg-open ends
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {3,
+         {"--text=Složku " + folder +
+          " se nepodařilo otevřít ve správci souborů; soubory oddílů jsou v ní."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        fs::remove_all(folder);
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nexit " << c.opener << "\n";
+        fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+        run = RunWithoutTerminal(dir, {(dir / "data" / "z.ze0").string()}, environment, "zelsever");
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(Calls(), 1 + static_cast<int>(c.notes.size())) << run.errors;
+        EXPECT_EQ(Call(0)[2],
+                  "--text=Záloha úspěšně rozdělena na 1 soubor." + rule + "Složka: " + folder);
+        for (size_t i = 0; i < c.notes.size(); ++i) {
+            EXPECT_EQ(Call(static_cast<int>(i) + 1)[2], c.notes[i]);
+        }
+    }
+}
+
 TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
     std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
     environment["ZEL_INI"] = (dir / "win.ini").string();
@@ -387,7 +450,7 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
         std::string file;
         std::string title;
         std::string bar;    // how the window starts: pulsing without a size, else at 0 %
-        std::string first;  // the window's first update
+        std::string first;  // the window's first update: always two lines, so it never grows
         std::string last;   // and a later one
     };
     const Case cases[] = {
@@ -396,15 +459,15 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
          "got.txt",
          "Příjem souboru z ZELa",
          "--pulsate",
-         "#Přenos: 128 B, bloky: 1, ",
+         "#Přenos: 128 B\\nbloky: 1, ",
          ""},
         {"zelpush",
          {"--pace", "take", (dir / "data" / "taken.txt").string()},
          "data/send.txt",
          "Přenos souboru do ZELa",
          "--percentage=0",
-         "4\n#Přenos: 4 % (128 z 3000 B), bloky: 1, ",
-         "100\n#Přenos: 100 % (3000 z 3000 B)"},
+         "4\n#Přenos: 4 % (128 B z 2 kB)\\nbloky: 1, ",
+         "100\n#Přenos: 100 % (2 kB z 2 kB)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -488,9 +551,9 @@ TEST_F(FakeZenity, CompleteBackupHasOneWindowForAllFourParts) {
     EXPECT_EQ(Call(1)[0], "--progress");
     EXPECT_EQ(Call(2)[0], "--info");
     std::string updates = ReadFileBytes(dir / "calls" / "progress1");
-    std::string of = " z " + std::to_string(total) + " B)";
+    std::string of = " z " + SizeText(total) + ")";
     EXPECT_NE(updates.find("#Přenos: část 1 ze 4, "), std::string::npos) << updates;
-    EXPECT_NE(updates.find("100\n#Přenos: část 4 ze 4, 100 % (" + std::to_string(total) + of),
+    EXPECT_NE(updates.find("100\n#Přenos: část 4 ze 4, 100 % (" + SizeText(total) + of),
               std::string::npos)
         << updates;
     // The share never falls back when the next part begins.
@@ -844,6 +907,37 @@ TEST_F(RealDesktop, SaveDialogTakesATypedNameWithTheDefaultExtension) {
     window = WaitForWindow("uložit jako");
     Keys(window, {"Escape"});
     EXPECT_EQ(Answer(), "cancel");
+}
+
+// The chooser reads a name that starts with "~" as a home folder; what the person confirms must
+// still land in the folder the dialog showed, proposed or typed.
+TEST_F(RealDesktop, NameStartingWithATildeLandsInTheFolderShown) {
+    std::string data = (dir / "data").string();
+    struct Case {
+        std::string proposed;
+        std::string typed;  // empty: the proposed name as it stands
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"~Zprava.txt", "", "~Zprava.txt"},
+        {"~ZELTEMP-1-1.TMP", "", "~ZELTEMP-1-1.TMP"},
+        {"ZPRAVA.txt", "~novy", "~novy.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed + " " + c.typed);
+        StartProbe({"save", "Soubor z ZELa uložit jako", data, c.proposed, "txt", "0x8806",
+                    "textové soubory (*.txt)", "*.txt"});
+        std::string window = WaitForWindow("uložit jako");
+        ASSERT_FALSE(window.empty());
+        if (!c.typed.empty()) {
+            Keys(window, {"ctrl+a"});
+            TypeText(window, c.typed);
+        } else if (c.proposed[1] == 'Z' && c.proposed[2] == 'p') {
+            Screenshot("save-tilde");
+        }
+        Keys(window, {"Return"});
+        EXPECT_EQ(Answer(), "path " + data + "/" + c.saved);
+    }
 }
 
 TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {

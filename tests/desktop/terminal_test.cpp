@@ -319,14 +319,16 @@ TEST_F(TerminalRun, CompleteBackupShowsOneLineOverAllFourParts) {
     // Later parts go on counting the whole backup's bytes (the parts' slots, 1 MiB in all).
     bool laterPart = false;
     for (const std::string& text : lines) {
-        EXPECT_NE(text.find(" z 1048576 B), bloky: "), std::string::npos) << text;
+        EXPECT_NE(text.find(" z 1,0 MB), bloky: "), std::string::npos) << text;
         for (int part = 2; part <= 4; ++part) {
             std::string partText = "část " + std::to_string(part) + " ze 4, ";
             if (text.find(partText) != std::string::npos) {
                 laterPart = true;
                 size_t open = text.find('(');
-                uint64_t bytes = std::stoull(text.substr(open + 1));
-                EXPECT_GE(bytes, 2048u * (part - 1)) << text;
+                size_t digits = 0;
+                uint64_t shown = std::stoull(text.substr(open + 1), &digits);
+                bool kilo = text.compare(open + 1 + digits, 4, " kB ") == 0;
+                EXPECT_GE(kilo ? shown * 1024 : shown, 2048u * (part - 1)) << text;
             }
         }
     }
@@ -408,26 +410,44 @@ TEST_F(TerminalRun, ScriptModeShowsNoProgressEvenOnATerminal) {
     EXPECT_EQ(session.output, "");
 }
 
+// A missing device: what is plugged in instead, and how to choose it, never the missing one.
 TEST_F(TerminalRun, RefusedPortIsExplainedOnTheTerminal) {
     struct Case {
         std::string settings;
         std::string device;
+        bool adapter;  // an adapter is plugged in
         std::string expected;
     };
     std::string missing = (dir / "missing").string();
+    std::string ini = (dir / "win.ini").string();
+    std::string adapter = (dir / "dev" / "serial" / "by-id" / "usb-ZEL_A1-if00-port0").string();
+    std::string target = (dir / "ttyUSB4").string();
+    const std::string none =
+        "Není připojen žádný sériový adaptér: připojte kabel ZELa a spusťte program znovu.";
     const Case cases[] = {
-        {"Hint=0\n", missing,
-         "COM1 is " + missing +
-             " (from ZEL_COM1): no such device; set ZEL_COM1=/dev/ttyUSB0 or "
-             "a line COM1=/dev/ttyUSB0 in [Ports] of " +
-             (dir / "win.ini").string()},
-        {"Hint=0\n[Ports]\nCOM1=" + missing + "\n", "",
-         "COM1 is " + missing + " (from [Ports] in " + (dir / "win.ini").string() +
-             "): no such device"},
-        {"Hint=0\nPort=10\n", "", "COM: is mapped to no device: set ZEL_COM:=/dev/ttyUSB0"},
+        {"Hint=0\n", missing, false,
+         "COM1 je zařízení " + missing + " (podle proměnné ZEL_COM1), to ale v počítači není. " +
+             none},
+        {"Hint=0\n", missing, true,
+         "COM1 je zařízení " + missing +
+             " (podle proměnné ZEL_COM1), to ale v počítači není. Připojené sériové adaptéry: " +
+             adapter + " (" + target +
+             "). Proměnná ZEL_COM1 má přednost: nastavte ji na zařízení, ke kterému je připojen "
+             "ZEL, např. ZEL_COM1=" +
+             adapter + "."},
+        {"Hint=0\n[Ports]\nCOM1=" + missing + "\n", "", false,
+         "COM1 je zařízení " + missing + " (podle [Ports] v " + ini +
+             "), to ale v počítači není. " + none},
+        {"Hint=0\nPort=10\n", "", false, "Port COM: nemá přiřazené zařízení. " + none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
+        fs::remove_all(dir / "dev");
+        if (c.adapter) {
+            WriteFileBytes(target, "");
+            MakeDeviceFolder(dir / "dev", {"serial/by-id/usb-ZEL_A1-if00-port0", "ttyUSB0"},
+                             target);
+        }
         settings = c.settings;
         TerminalSession session = StartZelpull({"got.txt"}, c.device, "tty");
         ASSERT_TRUE(WaitForOutput(session, "CHYBA! Nelze otevřít sériový port"));
@@ -447,18 +467,21 @@ TEST_F(TerminalRun, ExplanationStandsInTheBoxWhenStandardErrorIsALog) {
                                               {{"ZEL_UI", "tty"},
                                                {"ZEL_INI", (dir / "win.ini").string()},
                                                {"ZEL_COM1", missing},
+                                               {"ZEL_DEVICES", (dir / "dev").string()},
                                                {"LANG", "C.UTF-8"}},
                                               dir.string());
     ASSERT_TRUE(WaitForOutput(session, "[Enter] OK")) << session.output;
     TypeKeys(session, "\r");
     EXPECT_EQ(FinishTerminal(session), 0);
-    std::string explanation = "COM1 is " + missing + " (from ZEL_COM1): no such device";
+    std::string explanation =
+        "COM1 je zařízení " + missing + " (podle proměnné ZEL_COM1), to ale v počítači není.";
     size_t box = session.output.find("CHYBA! Nelze otevřít sériový port COM1!");
     ASSERT_NE(box, std::string::npos) << session.output;
     EXPECT_NE(session.output.find("――――", box), std::string::npos) << session.output;
     // Wrapped to the terminal's width.
-    EXPECT_NE(session.output.find("COM1 is " + missing, box), std::string::npos) << session.output;
-    EXPECT_NE(session.output.find("(from ZEL_COM1):", box), std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("COM1 je zařízení " + missing, box), std::string::npos)
+        << session.output;
+    EXPECT_NE(session.output.find("ZEL_COM1),", box), std::string::npos) << session.output;
     EXPECT_NE(ReadFileBytes(dir / "log.txt").find(explanation), std::string::npos);
 }
 
@@ -472,8 +495,9 @@ TEST_F(TerminalRun, PortHeldElsewhereIsExplainedAsBusy) {
     TypeKeys(session, "\r");
     FinishTerminal(session);
     close(holder);
-    EXPECT_NE(session.output.find("COM1 is " + sim.line +
-                                  " (from ZEL_COM1): busy; another program holds it open"),
+    EXPECT_NE(session.output.find("COM1 je zařízení " + sim.line +
+                                  " (podle proměnné ZEL_COM1): je obsazené, drží je otevřené "
+                                  "jiný program."),
               std::string::npos)
         << session.output;
 }
@@ -490,12 +514,13 @@ TEST_F(TerminalRun, ForbiddenDeviceIsExplainedWithAdviceThatGivesAccess) {
     };
     const Case cases[] = {
         {"owner-only", fs::perms::owner_read | fs::perms::owner_write, "root",
-         "may open it; a udev rule gives you access, e.g. the line KERNEL==\"owner-only\", "
-         "GROUP=\"dialout\", MODE=\"0660\" in /etc/udev/rules.d/50-zel.rules"},
+         "; přístup dá pravidlo udev, např. řádek KERNEL==\"owner-only\", GROUP=\"dialout\", "
+         "MODE=\"0660\" v souboru /etc/udev/rules.d/50-zel.rules"},
         {"group-shared",
          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
              fs::perms::group_write,
-         "dialout", "not permitted; join the group dialout (sudo usermod -aG dialout $USER"},
+         "dialout",
+         "přístup odepřen; přidejte se do skupiny dialout (sudo usermod -aG dialout $USER"},
     };
     bool root = geteuid() == 0;
     user = root ? 65534 : 0;
@@ -516,7 +541,7 @@ TEST_F(TerminalRun, ForbiddenDeviceIsExplainedWithAdviceThatGivesAccess) {
         TypeKeys(session, "\r");
         FinishTerminal(session);
         EXPECT_NE(session.output.find(c.expected), std::string::npos) << session.output;
-        EXPECT_EQ(session.output.find("join the group root"), std::string::npos) << session.output;
+        EXPECT_EQ(session.output.find("do skupiny root"), std::string::npos) << session.output;
     }
 }
 
@@ -593,7 +618,7 @@ TEST_F(PortFinder, NobodyIsAskedInScriptModeNorForThePortsOwnVariable) {
     TerminalSession session = StartZelpull({"got.txt"}, "", "script");
     EXPECT_EQ(FinishTerminal(session), 0);
     // Only the explanation that every mode writes to standard error: no list, no question.
-    EXPECT_EQ(session.output.rfind("COM1 is ", 0), 0u) << session.output;
+    EXPECT_EQ(session.output.rfind("COM1 je zařízení ", 0), 0u) << session.output;
     EXPECT_EQ(session.output.find("Číslo"), std::string::npos) << session.output;
     // ZEL_COM1 is the person's own to mend: told, not asked.
     session = StartZelpull({"got.txt"}, missing, "tty");
@@ -602,6 +627,65 @@ TEST_F(PortFinder, NobodyIsAskedInScriptModeNorForThePortsOwnVariable) {
     EXPECT_EQ(FinishTerminal(session), 0);
     EXPECT_EQ(session.output.find("Číslo"), std::string::npos);
     EXPECT_EQ(Settings(), "[ZEL]\n" + settings);
+}
+
+// The port opens but nothing comes: after the "no data" box the run names the port it listened
+// on and the adapters that are not it, and offers them for next time where a person is and the
+// port is not the person's own variable. With no other adapter nothing more is said.
+TEST_F(PortFinder, SilentPortNamesTheOtherAdaptersAndOffersOneForNextTime) {
+    std::string spare;
+    int master = OpenSpareTerminal(spare);
+    ASSERT_GE(master, 0);
+    fs::create_symlink(spare, dir / "dev" / "ttyUSB1");  // the port used is no other adapter
+    std::string ini = (dir / "win.ini").string();
+    settings = "Hint=0\nReadTotalTimeoutConstant_In=150\n[Ports]\nCOM1=" + spare + "\n";
+    std::string others = "Možná je ZEL připojen k jinému: připojené sériové adaptéry: " + byId +
+                         " (" + sim.line + "). ";
+    TerminalSession session = StartZelpull({"got.txt"}, "", "tty");
+    ASSERT_TRUE(WaitForOutput(session, "nepřišla žádná data!", 30000)) << session.output;
+    std::string told = "Z portu COM1 nepřišlo nic; COM1 je zařízení " + spare +
+                       " (podle [Ports] v " + ini + "). " + others +
+                       "Zařízení, ke kterému je připojen ZEL, zapište do " +
+                       "oddílu [Ports] souboru " + ini + " řádkem COM1=" + byId +
+                       ", nebo je nastavte proměnnou ZEL_COM1.";
+    EXPECT_NE(session.output.find(told), std::string::npos) << session.output;
+    EXPECT_EQ(session.output.find("Číslo"), std::string::npos) << session.output;
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session, "Číslo [1]")) << session.output;
+    EXPECT_NE(session.output.find("Z portu COM1 (zařízení\r\n" + spare + ")\r\nnepřišlo nic."),
+              std::string::npos)
+        << session.output;
+    EXPECT_EQ(session.output.find("  2  "), std::string::npos) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(Settings(),
+              "[ZEL]\nHint=0\nReadTotalTimeoutConstant_In=150\n[Ports]\nCOM1=" + byId + "\n");
+
+    // ZEL_COM1 is the person's own: told how to mend it, not asked. Zelpush the same.
+    std::ofstream(dir / "dopis.txt") << "abc";
+    std::vector<std::string> argv = {BinPath("zelpush"), "dopis.txt"};
+    std::map<std::string, std::string> env = environment;
+    env.insert({{"ZEL_UI", "tty"}, {"ZEL_INI", ini}, {"ZEL_COM1", spare}, {"LANG", "C.UTF-8"}});
+    session = StartInTerminal(argv, env, dir.string());
+    ASSERT_TRUE(WaitForOutput(session, "nebyla přenesena žádná data!", 30000)) << session.output;
+    EXPECT_NE(session.output.find("Z portu COM1 nepřišlo nic; COM1 je zařízení " + spare +
+                                  " (podle proměnné ZEL_COM1). " + others +
+                                  "Proměnná ZEL_COM1 má přednost"),
+              std::string::npos)
+        << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output.find("Číslo"), std::string::npos) << session.output;
+
+    // No adapter but the port used: only the box.
+    fs::remove_all(dir / "dev");
+    MakeDeviceFolder(dir / "dev", {"ttyUSB1"}, spare);
+    session = StartZelpull({"got.txt"}, spare, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "nepřišla žádná data!", 30000)) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    EXPECT_EQ(session.output.find("nepřišlo nic"), std::string::npos) << session.output;
+    close(master);
 }
 
 }  // namespace

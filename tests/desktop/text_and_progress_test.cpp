@@ -36,25 +36,25 @@ TEST(ProgressText, ShowsPartBytesShareBlocksRateTimeAndTimeLeft) {
         int percent;
     };
     const Case cases[] = {
-        {{0, 4736, 0, 37, 925}, "Přenos: 4736 B, bloky: 37, 5120 B/s, 0:00", -1},
+        {{0, 4736, 0, 37, 925}, "Přenos: 4 kB, bloky: 37, 5120 B/s, 0:00", -1},
         {{0, 4736, 10496, 37, 3000},
-         "Přenos: 45 % (4736 z 10496 B), bloky: 37, 1578 B/s, 0:03, zbývá 0:03",
+         "Přenos: 45 % (4 kB z 10 kB), bloky: 37, 1578 B/s, 0:03, zbývá 0:03",
          45},
         {{0, 0, 0, 0, 0}, "Přenos: 0 B, bloky: 0, 0:00", -1},
         // Nothing moved yet: no rate, so no time left either.
         {{1, 0, 1048576, 0, 5000},
-         "Přenos: část 1 ze 4, 0 % (0 z 1048576 B), bloky: 0, 0 B/s, 0:05",
+         "Přenos: část 1 ze 4, 0 % (0 B z 1,0 MB), bloky: 0, 0 B/s, 0:05",
          0},
         {{0, 1000, 900, 9, 61000},
-         "Přenos: 100 % (1000 z 900 B), bloky: 9, 16 B/s, 1:01, zbývá 0:00",
+         "Přenos: 100 % (1000 B z 900 B), bloky: 9, 16 B/s, 1:01, zbývá 0:00",
          100},
-        {{0, 1048576, 0, 8192, 3723000}, "Přenos: 1048576 B, bloky: 8192, 281 B/s, 1:02:03", -1},
+        {{0, 1048576, 0, 8192, 3723000}, "Přenos: 1,0 MB, bloky: 8192, 281 B/s, 1:02:03", -1},
         // 12 s into part 2 of a three-minute backup the share is the whole backup's.
         {{2, 118784, 1048576, 928, 21000},
-         "Přenos: část 2 ze 4, 11 % (118784 z 1048576 B), bloky: 928, 5656 B/s, 0:21, zbývá 2:44",
+         "Přenos: část 2 ze 4, 11 % (116 kB z 1,0 MB), bloky: 928, 5656 B/s, 0:21, zbývá 2:44",
          11},
         {{4, 4294967295u, 4294967295u, 1, 1},
-         "Přenos: část 4 ze 4, 100 % (4294967295 z 4294967295 B), bloky: 1, 4294967295000 B/s, "
+         "Přenos: část 4 ze 4, 100 % (4095,9 MB z 4095,9 MB), bloky: 1, 4294967295000 B/s, "
          "0:00, zbývá 0:00",
          100},
     };
@@ -63,7 +63,18 @@ TEST(ProgressText, ShowsPartBytesShareBlocksRateTimeAndTimeLeft) {
         EXPECT_EQ(ProgressPercent(c.figures), c.percent);
     }
     EXPECT_EQ(Utf8FromAnsi(WaitingLead({3, 700000, 1048576, 5469, 130000}) + "7" + WaitingTail()),
-              "Přenos: část 3 ze 4, 66 % (700000 z 1048576 B), čekám na ZEL, nejdéle ještě 7 s");
+              "Přenos: část 3 ze 4, 66 % (683 kB z 1,0 MB), čekám na ZEL, nejdéle ještě 7 s");
+}
+
+TEST(SizeText, CzechUnitsCutDownNeverUp) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {0, "0 B"},           {1023, "1023 B"},      {1024, "1 kB"},      {98560, "96 kB"},
+        {1048575, "1023 kB"}, {1048576, "1,0 MB"},   {1153433, "1,0 MB"}, {1153434, "1,1 MB"},
+        {10485759, "9,9 MB"}, {10485760, "10,0 MB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(SizeText(bytes), text) << bytes;
+    }
 }
 
 }  // namespace

@@ -92,6 +92,8 @@ void FlowTest::SetUp() {
     fs::create_directories(dir);
     environment["TMPDIR"] = (dir / "tmp").string();
     fs::create_directories(dir / "tmp");
+    // No adapter is plugged in unless a test makes one: the machine's own /dev is never read.
+    environment["ZEL_DEVICES"] = (dir / "dev").string();
 }
 
 void FlowTest::TearDown() {

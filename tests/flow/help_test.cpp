@@ -20,8 +20,10 @@ class Help : public FlowTest {
 
 TEST_F(Help, EachProgramAnswersHelpAndVersionAndNothingElse) {
     for (const std::string program : {"zelpull", "zelpush", "zelsever"}) {
-        for (const std::vector<std::string>& arguments :
-             std::vector<std::vector<std::string>>{{"--help"}, {"/b", "--help", "x.txt"}}) {
+        for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+                 {"--help"},
+                 program == "zelsever" ? std::vector<std::string>{"--help", "x.ze0"}
+                                       : std::vector<std::string>{"/b", "--help", "x.txt"}}) {
             SCOPED_TRACE(program + " " + arguments[0]);
             RunResult run = Run(program, arguments);
             EXPECT_EQ(run.exitCode, 0);
@@ -47,14 +49,19 @@ TEST_F(Help, EachProgramAnswersHelpAndVersionAndNothingElse) {
 TEST_F(Help, OtherSpellingsAreFileNamesAsBefore) {
     settings = "Hint=0\n";
     // ./--help is a file of that name; zelsever reads its parts.
-    RunResult run = Run("zelsever", {"./--help"});
-    EXPECT_EQ(BoxTexts(run),
-              std::vector<std::string>{"CHYBA! Nelze otevřít soubor ./--hel0 [kód 2]!"});
-    EXPECT_EQ(run.output, "");
+    // Zelsever reads its first argument only: a switch after it is ignored like any other.
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"./--help"}, {"./--help", "--help"}, {"./--help", "--version"}}) {
+        SCOPED_TRACE(arguments.back());
+        RunResult run = Run("zelsever", arguments);
+        EXPECT_EQ(BoxTexts(run),
+                  std::vector<std::string>{"CHYBA! Nelze otevřít soubor ./--hel0 [kód 2]!"});
+        EXPECT_EQ(run.output, "");
+    }
     // -h and --HELP are not the switch.
     WriteFileBytes(dir / "-h", "abc");
     Emulator sim = StartEmulator({"take", "got.txt"});
-    run = Run("zelpush", {"-h"}, sim.line);
+    RunResult run = Run("zelpush", {"-h"}, sim.line);
     FinishEmulator(sim);
     EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "abc");
     EXPECT_EQ(run.output, "");

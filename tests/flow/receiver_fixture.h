@@ -5,11 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "harness.h"
 
 inline const char* const kReceived = "Soubor byl úspěšně přijat!";
 inline const char* const kNoData = "POZOR! Z\u00A0ZELa nepřišla žádná data!";
+// A backup or section that broke after `bytes` of its last part: the run says so.
+inline std::string BrokenAfter(int bytes) {
+    return "POZOR! Z\u00A0ZELa bylo přijato pouze " + std::to_string(bytes) +
+           " bajtů, pak se přenos přerušil!\n\nNic nebylo uloženo; soubory, které zde byly "
+           "dříve, zůstaly beze změny.";
+}
 inline const char* const kDiscard =
     "POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?";
 
@@ -40,6 +47,13 @@ class ReceiverFlow : public FlowTest {
         fs::create_directories(dir / "device");
     }
     std::string Folder() const { return dir.string() + "/"; }
+    // The local date as the date name spells it.
+    static std::string Today() {
+        std::time_t now = std::time(nullptr);
+        char today[16];
+        std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+        return today;
+    }
     fs::path TemporaryFolder() const { return dir / "tmp" / ("zel-" + std::to_string(getuid())); }
     // Files the run left in the work folder, but for the test's own.
     std::vector<std::string> LeftFiles(const fs::path& folder) const {

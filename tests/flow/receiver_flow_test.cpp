@@ -103,9 +103,7 @@ TEST_F(ReceiverFlow, FolderMarkerNamesTheOutputFolder) {
 }
 
 TEST_F(ReceiverFlow, CompleteBackupIsNamedByDateBeforeThePortOpens) {
-    char today[16];
-    std::time_t now = std::time(nullptr);
-    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+    const std::string today = Today();
 
     answers = {"CANCEL"};
     WriteFileBytes(dir / "device" / "data", "x");
@@ -148,7 +146,7 @@ TEST_F(ReceiverFlow, BrokenTransfersKeepWhatWasThereBefore) {
         {{"cil.txt"}, {"silence:0"}, {}, {kNoData}},
         {{"cil.txt"}, {"silence:1"}, {"NO"}, {question}},
         {{"cil.txt"}, {"silence:1"}, {"YES", "CANCEL"}, {question}},
-        {{"/f", "cil.txt"}, {"silence:1"}, {}, {}},
+        {{"/f", "cil.txt"}, {"silence:1"}, {}, {BrokenAfter(128)}},
         {{"/f", "cil.txt"}, {"silence:0"}, {}, {kNoData}},
     };
     for (const Case& c : cases) {
@@ -157,6 +155,7 @@ TEST_F(ReceiverFlow, BrokenTransfersKeepWhatWasThereBefore) {
         answers = c.answers;
         RunResult run = Receive(PatternBytes(300), {"--no-name"}, c.arguments, c.faults);
         EXPECT_EQ(BoxTexts(run), c.boxes);
+        EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadFileBytes(dir / "cil.txt"), "what was there");
         EXPECT_EQ(LeftFiles(dir), std::vector<std::string>{"cil.txt"});
     }
@@ -176,7 +175,11 @@ TEST_F(ReceiverFlow, BrokenCompleteBackupKeepsTheOlderBackup) {
     Emulator sim = StartEmulator(simArguments);
     RunResult run = Run("zelpull", {"/b", "z.ze0"}, sim.line);
     FinishEmulator(sim);
-    EXPECT_TRUE(BoxTexts(run).empty());  // bytes came: deleted without a message
+    // Bytes came: deleted, and the user told so, with the exit code of a run that ended.
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{BrokenAfter(200)});
+    ASSERT_EQ(run.transcript.size(), 1u);
+    EXPECT_EQ(run.transcript[0]["style"], 48);
+    EXPECT_EQ(run.exitCode, 0);
     for (int part = 0; part < 4; ++part) {
         EXPECT_EQ(ReadFileBytes(dir / ("z.ze" + std::to_string(part))),
                   "older " + std::to_string(part));
@@ -209,12 +212,18 @@ TEST_F(ReceiverFlow, IncompleteTextCanBeSavedUnderItsOwnOrAnotherName) {
     EXPECT_EQ(run.transcript.back()["style"], 48);
     EXPECT_EQ(ReadFileBytes(dir / "novy.txt"), data.substr(0, 128));
 
-    // From the temporary file, the dialog proposes the temporary file's own path.
-    answers = {"YES", "FILE castecny.txt"};
-    run = Receive(data, {"--no-name"}, {}, {"silence:1"});
-    EXPECT_TRUE(IsRunTemporaryFile(run.transcript[1]["file"])) << run.transcript[1]["file"];
-    EXPECT_EQ(ReadFileBytes(dir / "castecny.txt"), data.substr(0, 128));
-    EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+    // From the temporary file, the dialog proposes the date name in the output folder, never
+    // the private temporary folder; the name as proposed lands there.
+    const std::string today = Today();
+    for (const std::string answer : {"FILE castecny.txt", "ACCEPT"}) {
+        answers = {"YES", answer};
+        run = Receive(data, {"--no-name"}, {}, {"silence:1"});
+        EXPECT_EQ(run.transcript[1]["file"], today);
+        EXPECT_EQ(run.transcript[1]["dir"], Folder());
+        std::string saved = answer == "ACCEPT" ? today + ".txt" : "castecny.txt";
+        EXPECT_EQ(ReadFileBytes(dir / saved), data.substr(0, 128));
+        EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+    }
 }
 
 TEST_F(ReceiverFlow, SaveLoopComesBackUntilSavedOrDiscarded) {

@@ -53,15 +53,21 @@ TEST_F(ReceiverFlow, OverlappingRunsEachSaveTheirOwnDevicesBytes) {
     EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
 }
 
-// The dialog proposes the temporary file's own path for an incomplete text; a copy onto the
-// file itself (by any spelling) would end with it deleted. Refused with 32, the data kept.
+// A person may name the temporary file itself for an incomplete text; a copy onto the file
+// itself (by any spelling) would end with it deleted. Refused with 32, the data kept.
 TEST_F(ReceiverFlow, SavingOntoTheReceivedFileItselfIsRefused) {
     std::string data = PatternBytes(300);
-    answers = {"YES", "ACCEPT"};
-    RunResult run = Receive(data, {"--no-name"}, {}, {"silence:1"});
+    WriteFileBytes(dir / "device" / "data", data);
+    Emulator silent = StartEmulator({"--no-name", "--fault", "silence:1", "send", "device/data"});
+    answers = {};
+    pid_t first = Start("zelpull", {}, silent.line);
+    // Named after the run's process; the answers are read only once the transfer has broken.
+    std::string temporary =
+        (TemporaryFolder() / ("~ZELTEMP-" + std::to_string(first) + "-1.TMP")).string();
+    WriteFileBytes(dir / "answers.txt", "YES\nFILE " + temporary + "\n");
+    RunResult run = Wait(first, "zelpull");
+    FinishEmulator(silent);
     ASSERT_EQ(run.transcript.size(), 3u);
-    std::string temporary = run.transcript[1]["file"];
-    EXPECT_TRUE(IsRunTemporaryFile(temporary)) << temporary;
     EXPECT_EQ(run.transcript[2]["text"], "POZOR! Nelze uložit soubor " + temporary + " [kód 32]!");
     EXPECT_EQ(run.transcript[2]["style"], 48);
     EXPECT_EQ(ReadFileBytes(temporary), data.substr(0, 128));

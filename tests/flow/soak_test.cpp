@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "receiver_fixture.h"
 
 namespace {
 
@@ -33,8 +34,6 @@ constexpr int kRunLimitMs = 20000;
 // silent before it waits that long for the program to close the line.
 const char* const kDeviceWait = "3";
 
-const char* const kReceived = "Soubor byl úspěšně přijat!";
-const char* const kNoData = "POZOR! Z\u00A0ZELa nepřišla žádná data!";
 const char* const kSent = "Soubor byl úspěšně přenesen!";
 const char* const kNothingSent = "POZOR! Do ZELa nebyla přenesena žádná data!";
 // The files each run of the harness writes into the folder itself.
@@ -302,7 +301,9 @@ TEST_F(Soak, DeviceSendsWithFaults) {
             }
         } else if (e.byteCount == 0) {
             boxes = {kNoData};
-        } else if (s.mode == 1) {
+        } else if (s.mode != 1) {
+            boxes = {BrokenAfter(static_cast<int>(e.byteCount))};
+        } else {
             boxes = {PartlyReceived(e.byteCount)};
             answers = {s.keepIncomplete ? "YES" : "NO"};
             if (s.keepIncomplete) {

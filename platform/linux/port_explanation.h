@@ -1,0 +1,32 @@
+// What a serial port's trouble means and what mends it, told through the explanation below the
+// next box: a port that would not open, and a port that opened but from which nothing came
+// while adapters that are not it are plugged in. Texts here are UTF-8.
+#pragma once
+
+#include <string>
+
+#include "win32.h"
+
+enum class PortMapping { Environment, Settings, Default, None };
+
+struct PortDevice {
+    std::string path;  // empty when the name has no mapping
+    PortMapping mapping;
+};
+
+// Whether a failed open (its errno) means that no such device is there.
+bool DeviceIsMissing(int err);
+
+// Why the port `portName`, `device`, did not open; `err` is the errno of the failure, or
+// EWOULDBLOCK for a port that another program holds.
+void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err);
+
+// The port the run opened, and what each read on it gave.
+void RememberOpenedPort(const std::string& portName, const PortDevice& device);
+void RememberPortRead(DWORD bytes);
+
+// Called before each box: when the port was read and nothing ever came, and adapters other
+// than its device are there, says which port was used and which adapters are there (once).
+// True when a person may then be offered one of them, by OfferAnotherPort after the box.
+bool ExplainUnheardPort();
+void OfferAnotherPort();
