@@ -37,6 +37,8 @@ constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
 // A temporary file: the layer makes it private to the user.
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
+// SetFileAttributesA: no longer temporary; the layer gives it the rights a new file gets.
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 // Opens a link itself instead of what it points to: nothing is written through a link.
 constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
 // GetFileType
@@ -183,6 +185,8 @@ constexpr DWORD OPENFILENAME_SIZE_VERSION_400A =
 // kernel32
 DWORD GetLastError();
 void SetLastError(DWORD error);
+// A file made new (CREATE_NEW) with a template takes the template's rights and extended
+// attributes before anything is written into it.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD creation,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
@@ -191,6 +195,7 @@ BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 DWORD GetFileType(HANDLE file);
 BOOL DeleteFileA(LPCSTR name);
+BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 // Gives `replaced` the content of `replacement` and deletes `replacement`; `replaced` keeps

@@ -17,7 +17,7 @@ std::string SaveFailure(const char* prefix, const std::string& path) {
 void SaveLoop(ReceiverRun& run) {
     for (;;) {
         if (ShowSaveDialog(run, Ansi("Soubor z ZELa uložit jako"))) {
-            if (MoveReceivedFile(run.receiveTarget, run.proposedName, FALSE)) {
+            if (MoveReceivedFile(StagingPathOf(run.receiveTarget), run.proposedName, FALSE)) {
                 return;
             }
             ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", run.proposedName), kStyleError);
@@ -40,7 +40,8 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
     run.proposedName = NameFromEndFrame(outcome.frame, run.mode);
     // Saved without asking only where nothing is replaced; otherwise the dialog decides.
     if (!run.proposedName.empty() && !run.hint &&
-        MoveReceivedFile(run.receiveTarget, run.outputFolder + run.proposedName, TRUE)) {
+        MoveReceivedFile(StagingPathOf(run.receiveTarget), run.outputFolder + run.proposedName,
+                         TRUE)) {
         ShowBox(received, kStyleSuccess);
         return;
     }
@@ -55,7 +56,8 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
         DeleteReceiveTargets();
         return;
     }
-    run.proposedName = run.receiveTarget;
+    run.proposedName =
+        IsTemporaryFile(run.receiveTarget) ? StagingPathOf(run.receiveTarget) : run.receiveTarget;
     if (!ShowSaveDialog(run, Ansi("Neúplný soubor z ZELa uložit jako"))) {
         DeleteReceiveTargets();
         return;

@@ -9,12 +9,13 @@
 #include "file_io.h"
 #include "win32.h"
 
-// Creates this run's temporary file, "~ZELTEMP-<unique>.TMP" in the private temporary folder,
-// as a new file that no other run uses and only the user may read; gives its path. The run
-// ends with the creation failure's message when it cannot be made.
-std::string CreateTemporaryFile();
+// The name of this run's temporary file, "~ZELTEMP-<process>-1.TMP" in the private temporary
+// folder. The file itself is made when the reception starts, as a new file that no other run
+// uses and only the user may read, under the next free counter when that name is taken:
+// StagingPathOf gives where it is then.
+std::string TemporaryFileName();
 
-// Whether the receive target is this run's temporary file.
+// Whether the receive target is this run's temporary file (by its name).
 bool IsTemporaryFile(const std::string& receiveTarget);
 
 // The file a reception into `receiveTarget` writes until the transfer completes.

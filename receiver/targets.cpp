@@ -52,5 +52,5 @@ std::string ChooseReceiveTarget(ReceiverRun& run) {
         }
         return run.proposedName;
     }
-    return CreateTemporaryFile();
+    return TemporaryFileName();
 }

@@ -13,6 +13,7 @@
 
 #include "capture.h"
 #include "errors.h"
+#include "file_attributes.h"
 #include "handles.h"
 #include "interrupts.h"
 #include "text_boundary.h"
@@ -59,12 +60,6 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
         return false;
     }
     return link(from.c_str(), to.c_str()) == 0;
-}
-
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 // Writes what `source` holds into the existing `to` itself, which so stays the file it was
@@ -139,7 +134,7 @@ bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
 }
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation,
-                   DWORD flagsAndAttributes, HANDLE) {
+                   DWORD flagsAndAttributes, HANDLE templateFile) {
     if (IsPortName(name)) {
         return OpenPortDevice(name);
     }
@@ -196,6 +191,11 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
         FailWithErrno(path.c_str());
         close(fd);
         return INVALID_HANDLE_VALUE;
+    }
+    // Only a file made new here takes the template's rights and attributes, before any data.
+    HandleObject* model = ObjectOf(templateFile);
+    if (creation == CREATE_NEW && model != nullptr && !model->isPort) {
+        TakeAttributesOf(fd, model->fd);
     }
     SetLastError(ERROR_SUCCESS);
     auto* object = new HandleObject;

@@ -1,0 +1,171 @@
+// Zelpull's staging files belong to the run: each is made new by the run itself (never a file
+// or link that was there), and it is no more readable than the target it is to become.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "receiver_fixture.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+mode_t NewFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Someone who may create files in the folder puts something under the staging file's name
+// first: the run makes a file of its own beside it and leaves the planted one alone.
+TEST_F(ReceiverFlow, TakenStagingNameIsNeverUsed) {
+    SKIP_UNDER_WINE("links and rights of the Linux layer");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::function<void()> check;
+    };
+    fs::path planted = dir / ".dopis.txt.zelpart";
+    const Case cases[] = {
+        {"a file open to all",
+         [&] {
+             WriteFileBytes(planted, "planted");
+             fs::permissions(planted, fs::perms::all & ~fs::perms::owner_exec &
+                                          ~fs::perms::group_exec & ~fs::perms::others_exec);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(planted.c_str(), kNobody, kNobody), 0);
+             }
+         },
+         [&] {
+             EXPECT_EQ(ReadFileBytes(planted), "planted");
+             EXPECT_EQ(ModeOf(planted), 0666u);
+         }},
+        {"a link to another file",
+         [&] {
+             WriteFileBytes(dir / "obet", "victim");
+             fs::create_symlink("obet", planted);
+         },
+         [&] {
+             EXPECT_EQ(fs::read_symlink(planted), "obet");
+             EXPECT_EQ(ReadFileBytes(dir / "obet"), "victim");
+         }},
+        {"a dangling link", [&] { fs::create_symlink("nikde", planted); },
+         [&] {
+             EXPECT_EQ(fs::read_symlink(planted), "nikde");
+             EXPECT_FALSE(fs::exists(dir / "nikde"));
+         }},
+    };
+    const std::string data = PatternBytes(700, 5);
+    for (bool targetThere : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (targetThere ? ", target there" : ""));
+            for (const char* name : {"dopis.txt", ".dopis.txt.zelpart", "obet"}) {
+                fs::remove(dir / name);
+            }
+            if (targetThere) {
+                WriteFileBytes(dir / "dopis.txt", "older");
+            }
+            c.plant();
+            RunResult run = Receive(data, {"--no-name"}, {"dopis.txt"});
+            EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+            EXPECT_EQ(ReadFileBytes(dir / "dopis.txt"), data);
+            c.check();
+            std::vector<std::string> expected = {".dopis.txt.zelpart", "dopis.txt"};
+            if (fs::exists(dir / "obet")) {
+                expected.push_back("obet");
+            }
+            EXPECT_EQ(LeftFiles(dir), expected);
+        }
+    }
+}
+
+// While the data arrive (and after kill -9, which no run can clean up after) the staging file
+// has the target's rights, or is private when there is no target yet; a new target then gets
+// the rights a new file gets.
+TEST_F(ReceiverFlow, StagingFileIsNoMoreReadableThanItsTarget) {
+    SKIP_UNDER_WINE("rights of the Linux layer");
+    struct Case {
+        const char* what;
+        int targetMode;  // -1: no target before the run
+        mode_t staging;
+        mode_t placed;
+    };
+    const Case cases[] = {
+        {"no target", -1, 0600, NewFileMode()},
+        {"private target", 0600, 0600, 0600},
+        {"group may read", 0640, 0640, 0640},
+        {"all may read", 0644, 0644, 0644},
+    };
+    const std::string data = PatternBytes(20000, 3);
+    WriteFileBytes(dir / "device" / "data", data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto prepare = [&] {
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                if (entry.path().filename().string().find("cil.txt") != std::string::npos) {
+                    fs::remove(entry.path());
+                }
+            }
+            if (c.targetMode >= 0) {
+                WriteFileBytes(dir / "cil.txt", "older");
+                ASSERT_EQ(chmod((dir / "cil.txt").c_str(), static_cast<mode_t>(c.targetMode)), 0);
+            }
+        };
+        prepare();
+        // Paced at the line's speed, the transfer takes seconds: killed while it runs.
+        Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
+        pid_t pid = Start("zelpull", {"cil.txt"}, sim.line);
+        fs::path staging = dir / ".cil.txt.zelpart";
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(staging) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGKILL);
+        Wait(pid, "zelpull");
+        FinishEmulator(sim);
+        ASSERT_TRUE(fs::exists(staging));
+        EXPECT_EQ(ModeOf(staging), c.staging);
+
+        prepare();
+        RunResult run = Receive(data, {"--no-name"}, {"cil.txt"});
+        EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+        EXPECT_EQ(ReadFileBytes(dir / "cil.txt"), data);
+        EXPECT_EQ(ModeOf(dir / "cil.txt"), c.placed);
+    }
+}
+
+// The temporary file is made when the reception starts: a port that cannot be opened is
+// reported as such even where the temporary folder takes no file.
+TEST_F(ReceiverFlow, TemporaryFileIsMadeOnlyOnceThePortIsOpen) {
+    SKIP_UNDER_WINE("the temporary folder of the Linux layer");
+    bool root = geteuid() == 0;
+    uid_t runAs = root ? kNobody : geteuid();
+    fs::path closed = dir / "zavrena" / ("zel-" + std::to_string(runAs));
+    fs::create_directories(closed);
+    if (root) {
+        ASSERT_EQ(chown(closed.c_str(), kNobody, kNobody), 0);
+        fs::permissions(dir, fs::perms::all);  // the run's transcript and answers
+        fs::permissions(dir / "zavrena", fs::perms::all);
+        user = kNobody;
+    }
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    environment["TMPDIR"] = (dir / "zavrena").string();
+    RunResult run = Run("zelpull", {}, (dir / "zadny-port").string());
+    user = 0;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    EXPECT_TRUE(fs::is_empty(closed));
+}
+
+}  // namespace
