@@ -48,6 +48,8 @@ constexpr DWORD FILE_TYPE_CHAR = 2;
 constexpr DWORD FILE_TYPE_PIPE = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// MoveFileExA returns once the file and its new folder entry are on the disk.
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
 // Windows error numbers the layer gives through GetLastError.
 constexpr DWORD ERROR_SUCCESS = 0;
@@ -195,6 +197,8 @@ BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 DWORD GetFileType(HANDLE file);
 BOOL DeleteFileA(LPCSTR name);
+// Writes the file's data through to the disk.
+BOOL FlushFileBuffers(HANDLE file);
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
@@ -215,7 +219,8 @@ DWORD GetCurrentProcessId();
 void GetLocalTime(SYSTEMTIME* time);
 [[noreturn]] void ExitProcess(UINT exitCode);
 // Handlers run, last added first, when Ctrl-C or a request to end comes while the port is open;
-// then the run ends with 128 + the signal's number.
+// then the run ends with 128 + the signal's number. A null handler with TRUE holds Ctrl-C (and
+// SIGTERM, SIGHUP) off until the same with FALSE.
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
 // user32

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "frame.h"
+#include "part_swap.h"
 #include "short_text.h"
 
 namespace {
@@ -17,12 +18,6 @@ struct ReceivedFile {
 std::string temporaryFile;
 std::vector<ReceivedFile> stagingFiles;
 HANDLE openStaging = INVALID_HANDLE_VALUE;  // the staging file being written, if any
-
-std::string TemporaryFolder() {
-    char buffer[kShortTextMax + 1];
-    DWORD length = GetTempPathA(kShortTextMax, buffer);
-    return (length == 0 || length >= kShortTextMax) ? "" : std::string(buffer, length);
-}
 
 // "~ZELTEMP-<process>-<counter>.TMP" in the private temporary folder.
 std::string TemporaryPath(int32_t counter) {
@@ -100,6 +95,12 @@ BOOL DiscardOnInterrupt(DWORD) {
 }
 
 }  // namespace
+
+std::string TemporaryFolder() {
+    char buffer[kShortTextMax + 1];
+    DWORD length = GetTempPathA(kShortTextMax, buffer);
+    return (length == 0 || length >= kShortTextMax) ? "" : std::string(buffer, length);
+}
 
 std::string TemporaryFileName() {
     temporaryFile = TemporaryPath(1);
@@ -191,19 +192,12 @@ void PutReceivedInPlace(const std::string& receiveTarget, int mode) {
     if (IsTemporaryFile(receiveTarget)) {
         return;
     }
+    std::vector<PartPlacement> parts;
     std::string path = receiveTarget;
     do {
-        std::string staging = StagingPathOf(path);
-        // A new target stops being private as it is put in place: it gets a new file's rights.
-        bool placed = ReplaceFileA(path.c_str(), staging.c_str(), nullptr, 0, nullptr, nullptr) ||
-                      (GetLastError() == ERROR_FILE_NOT_FOUND &&
-                       SetFileAttributesA(staging.c_str(), FILE_ATTRIBUTE_NORMAL) &&
-                       MoveFileExA(staging.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
-        // The last step of writing the target: its failure stops the run like a failed write.
-        if (!placed) {
-            RuntimeErrorStop(IoResultCode(GetLastError()));
-        }
+        parts.push_back({path, StagingPathOf(path)});
     } while (mode == kBackupMode && RaisePartCharacter(path));
+    SwapPartsInPlace(parts, [] { stagingFiles.clear(); });
 }
 
 void DeleteReceiveTargets() {

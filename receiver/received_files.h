@@ -9,6 +9,9 @@
 #include "file_io.h"
 #include "win32.h"
 
+// The private temporary folder with its separator; empty when it cannot be had.
+std::string TemporaryFolder();
+
 // The name of this run's temporary file, "~ZELTEMP-<process>-1.TMP" in the private temporary
 // folder. The file itself is made when the reception starts, as a new file that no other run
 // uses and only the user may read, under the next free counter when that name is taken:
@@ -38,9 +41,9 @@ void CloseStagingFile(BufferedFile& file);
 [[noreturn]] void ReportUncreatableTarget(const std::string& receiveTarget);
 
 // Puts every file of a completed transfer in place: one file, or the part files from the
-// chosen one to "3" in a complete backup. `receiveTarget` is the target the transfer began
-// with. An existing target stays the same file (links followed, rights, owner and other
-// names kept) and takes the new content.
+// chosen one to "3" in a complete backup, all as one step. `receiveTarget` is the target the
+// transfer began with. An existing target stays the same file (links followed, rights, owner
+// and other names kept) and takes the new content.
 void PutReceivedInPlace(const std::string& receiveTarget, int mode);
 
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.

@@ -64,13 +64,13 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
     }
     // A file that stops being temporary takes the rights a new file gets; never through a link.
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat info;
-    bool changed =
-        fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fchmod(fd, NewFileMode()) == 0;
-    int err = fd < 0 ? ELOOP : errno;
-    if (fd >= 0) {
-        close(fd);
+    if (fd < 0) {
+        return FailWithErrno(path.c_str());
     }
+    struct stat info;
+    bool changed = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fchmod(fd, NewFileMode()) == 0;
+    int err = errno;
+    close(fd);
     if (!changed) {
         errno = err;
         return FailWithErrno(path.c_str());

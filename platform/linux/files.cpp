@@ -62,6 +62,30 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
     return link(from.c_str(), to.c_str()) == 0;
 }
 
+// Puts the file's content on the disk.
+bool SyncFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    bool done = fsync(fd) == 0 || errno == EINVAL;
+    int err = errno;
+    close(fd);
+    errno = err;
+    return done;
+}
+
+// Puts the entries of the folder holding `path` on the disk, once a file was put there: the
+// file is then in place after a power cut too. What is in place already stays so on a failure.
+void SyncFolderOf(const std::string& path) {
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (fd >= 0) {
+        [[maybe_unused]] bool synced = fsync(fd) == 0;
+        close(fd);
+    }
+}
+
 // Writes what `source` holds into the existing `to` itself, which so stays the file it was
 // (a device, a file with other names, one in a folder that may not be written). A plain
 // file's space is taken first, so that a full disk fails before its old content is touched.
@@ -106,6 +130,9 @@ bool ReplaceKeepingIdentity(const std::string& from, const std::string& to,
         bool swapped = real != nullptr && fchown(source, old.st_uid, old.st_gid) == 0 &&
                        fchmod(source, old.st_mode & 07777) == 0 && fsync(source) == 0 &&
                        rename(from.c_str(), real) == 0;
+        if (swapped) {
+            SyncFolderOf(real);
+        }
         std::free(real);
         if (swapped) {
             close(source);
@@ -315,6 +342,15 @@ DWORD GetFileType(HANDLE file) {
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
 
+BOOL FlushFileBuffers(HANDLE file) {
+    HandleObject* object = ObjectOf(file);
+    if (object == nullptr) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    return fsync(object->fd) == 0 || errno == EINVAL ? TRUE : FailWithErrno();
+}
+
 BOOL DeleteFileA(LPCSTR name) {
     std::string path;
     if (!SystemPath(name, path)) {
@@ -401,8 +437,13 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     if (!SystemPath(existing, from) || !SystemPath(newName, to)) {
         return FALSE;
     }
-    bool moved = (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str()) == 0
-                                                     : PlaceWithoutReplacing(from, to);
+    bool through = (flags & MOVEFILE_WRITE_THROUGH) != 0;
+    bool moved = (!through || SyncFile(from)) &&
+                 ((flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str()) == 0
+                                                      : PlaceWithoutReplacing(from, to));
+    if (moved && through) {
+        SyncFolderOf(to);
+    }
     if (!moved) {
         return FailWithErrno(to.c_str());
     }

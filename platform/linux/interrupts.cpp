@@ -47,6 +47,16 @@ void Note(int signal) {
 }  // namespace
 
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
+    // Without a handler: the interrupting signals are held off, and come once let through.
+    if (handler == nullptr) {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : kSignals) {
+            sigaddset(&held, signal);
+        }
+        sigprocmask(add ? SIG_BLOCK : SIG_UNBLOCK, &held, nullptr);
+        return TRUE;
+    }
     if (add) {
         handlers.push_back(handler);
     } else {

@@ -1,6 +1,7 @@
 // Zelpull's staging files belong to the run: each is made new by the run itself (never a file
 // or link that was there), and it is no more readable than the target it is to become.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -143,6 +144,25 @@ TEST_F(ReceiverFlow, StagingFileIsNoMoreReadableThanItsTarget) {
         EXPECT_EQ(ReadFileBytes(dir / "cil.txt"), data);
         EXPECT_EQ(ModeOf(dir / "cil.txt"), c.placed);
     }
+}
+
+// A target replaced by a new file keeps its extended attributes (and so its ACL), which the
+// staging file takes from it before any data.
+TEST_F(ReceiverFlow, ReplacedTargetKeepsItsExtendedAttributes) {
+    SKIP_UNDER_WINE("extended attributes of the Linux layer");
+    fs::path target = dir / "znacky.txt";
+    WriteFileBytes(target, "older");
+    const std::string value = "zel";
+    if (setxattr(target.c_str(), "user.zel", value.data(), value.size(), 0) != 0) {
+        GTEST_SKIP() << "the test folder's file system keeps no user attributes";
+    }
+    const std::string data = PatternBytes(500, 7);
+    RunResult run = Receive(data, {"--no-name"}, {"znacky.txt"});
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+    EXPECT_EQ(ReadFileBytes(target), data);
+    char kept[16] = {};
+    EXPECT_EQ(getxattr(target.c_str(), "user.zel", kept, sizeof kept), 3);
+    EXPECT_EQ(std::string(kept), value);
 }
 
 // The temporary file is made when the reception starts: a port that cannot be opened is

@@ -1,0 +1,124 @@
+#include "part_swap.h"
+
+#include "frame.h"
+#include "received_files.h"
+#include "receiver_run.h"
+
+namespace {
+
+// The target's path from the root: the record must name the same files from any folder.
+std::string AbsolutePathOf(const std::string& path) {
+    bool absolute =
+        !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+    return absolute ? path : CurrentFolder() + path;
+}
+
+// The record's name: the first target's path, hashed (FNV-1a), in the private folder, where
+// no one else can plant a record that would put their files in place of the user's.
+std::string RecordPathOf(const std::string& firstTarget) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : AbsolutePathOf(firstTarget)) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    const char digits[] = "0123456789ABCDEF";
+    std::string name = "~ZELSWAP-";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        name += digits[(hash >> shift) & 0xF];
+    }
+    return TemporaryFolder() + name + ".TMP";
+}
+
+// An existing target stays the same file and takes the new content; a new one is made from
+// the staging file, which then stops being private.
+bool PlaceReceived(const PartPlacement& part) {
+    const char* target = part.target.c_str();
+    const char* staging = part.staging.c_str();
+    return ReplaceFileA(target, staging, nullptr, 0, nullptr, nullptr) ||
+           (GetLastError() == ERROR_FILE_NOT_FOUND &&
+            SetFileAttributesA(staging, FILE_ATTRIBUTE_NORMAL) &&
+            MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+// The pairs, each path ended by a zero byte (a name may hold a line feed, never a zero).
+bool WriteRecord(const std::string& path, const std::vector<PartPlacement>& parts) {
+    std::string content;
+    for (const PartPlacement& part : parts) {
+        content += AbsolutePathOf(part.target) + '\0' + AbsolutePathOf(part.staging) + '\0';
+    }
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    bool done =
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+        written == content.size() && FlushFileBuffers(file);
+    return CloseHandle(file) && done;
+}
+
+std::vector<PartPlacement> ReadRecord(const std::string& path) {
+    std::vector<PartPlacement> parts;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return parts;
+    }
+    char buffer[4096];
+    DWORD read = 0;
+    bool ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+    CloseHandle(file);
+    std::vector<std::string> paths;
+    for (size_t at = 0; ok && at < read;) {
+        size_t end = std::string(buffer, read).find('\0', at);
+        if (end == std::string::npos) {
+            break;  // cut short: what is whole still counts
+        }
+        paths.emplace_back(buffer + at, end - at);
+        at = end + 1;
+    }
+    for (size_t i = 0; i + 1 < paths.size(); i += 2) {
+        parts.push_back({paths[i], paths[i + 1]});
+    }
+    return parts;
+}
+
+}  // namespace
+
+void SwapPartsInPlace(const std::vector<PartPlacement>& parts, void (*onRecorded)()) {
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    std::string record = parts.size() > 1 ? RecordPathOf(parts.front().target) : "";
+    // Without a record (no private folder) the swap still goes on: only kill -9 is unguarded.
+    if (!record.empty() && WriteRecord(record, parts)) {
+        onRecorded();
+    } else {
+        record.clear();
+    }
+    for (const PartPlacement& part : parts) {
+        // The last step of writing the target: its failure stops the run like a failed write.
+        if (!PlaceReceived(part)) {
+            RuntimeErrorStop(IoResultCode(GetLastError()));
+        }
+    }
+    if (!record.empty()) {
+        DeleteFileA(record.c_str());
+    }
+    SetConsoleCtrlHandler(nullptr, FALSE);
+}
+
+void FinishInterruptedSwap(const std::string& firstTarget) {
+    std::string record = RecordPathOf(firstTarget);
+    std::vector<PartPlacement> parts = ReadRecord(record);
+    if (parts.empty()) {
+        return;
+    }
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    for (const PartPlacement& part : parts) {
+        // A part whose staging file is gone was put in place before the interruption.
+        if (!PlaceReceived(part) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            RuntimeErrorStop(IoResultCode(GetLastError()));
+        }
+    }
+    DeleteFileA(record.c_str());
+    SetConsoleCtrlHandler(nullptr, FALSE);
+}
