@@ -47,6 +47,31 @@ constexpr DWORD FILE_TYPE_DISK = 1;
 constexpr DWORD FILE_TYPE_CHAR = 2;
 constexpr DWORD FILE_TYPE_PIPE = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+// GetFileInformationByHandle; of the times, only the record's layout.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+// SetFileInformationByHandle: the disk space a file holds, at least its size.
+union LARGE_INTEGER {
+    int64_t QuadPart;
+};
+struct FILE_ALLOCATION_INFO {
+    LARGE_INTEGER AllocationSize;
+};
+enum FILE_INFO_BY_HANDLE_CLASS { FileAllocationInfo = 5 };
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 // MoveFileExA returns once the file and its new folder entry are on the disk.
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
@@ -196,6 +221,12 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, 
 BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 DWORD GetFileType(HANDLE file);
+// With FileAllocationInfo, takes the disk space for that many bytes from the start (beyond
+// the size the file keeps); a full disk fails with ERROR_DISK_FULL and changes nothing.
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info,
+                                DWORD size);
+// The file's size, its number of names, and what tells it apart (volume and index).
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
 BOOL DeleteFileA(LPCSTR name);
 // Writes the file's data through to the disk.
 BOOL FlushFileBuffers(HANDLE file);

@@ -31,7 +31,9 @@ void SaveLoop(ReceiverRun& run) {
 }
 
 void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
-    PutReceivedInPlace(run.receiveTarget, run.mode);
+    if (!PutReceivedInPlace(run.receiveTarget, run.mode)) {
+        return;
+    }
     const std::string received = Ansi("Soubor byl úspěšně přijat!");
     if (!IsTemporaryFile(run.receiveTarget)) {
         ShowBox(received, kStyleSuccess);

@@ -1,5 +1,7 @@
 #include "part_swap.h"
 
+#include <algorithm>
+
 #include "frame.h"
 #include "received_files.h"
 #include "receiver_run.h"
@@ -37,6 +39,55 @@ bool PlaceReceived(const PartPlacement& part) {
            (GetLastError() == ERROR_FILE_NOT_FOUND &&
             SetFileAttributesA(staging, FILE_ATTRIBUTE_NORMAL) &&
             MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+bool SameIdentity(const std::optional<TargetIdentity>& a, const std::optional<TargetIdentity>& b) {
+    return a && b && a->exists == b->exists && a->volume == b->volume &&
+           a->indexHigh == b->indexHigh && a->indexLow == b->indexLow;
+}
+
+bool TargetsUnchanged(const std::vector<PartPlacement>& parts) {
+    for (const PartPlacement& part : parts) {
+        if (part.identity && !SameIdentity(part.identity, IdentityOf(part.target))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A part with other names is written into its old file, which then needs room for the new
+// content: taken for every such part before the first part changes, so that a disk too full
+// fails while the old backup is whole.
+void ReserveSpace(const std::vector<PartPlacement>& parts) {
+    for (const PartPlacement& part : parts) {
+        HANDLE staging = CreateFileA(part.staging.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        HANDLE target =
+            CreateFileA(part.target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        BY_HANDLE_FILE_INFORMATION old{};
+        BY_HANDLE_FILE_INFORMATION fresh{};
+        DWORD error = ERROR_SUCCESS;
+        if (staging != INVALID_HANDLE_VALUE && target != INVALID_HANDLE_VALUE &&
+            GetFileType(target) == FILE_TYPE_DISK && GetFileInformationByHandle(target, &old) &&
+            GetFileInformationByHandle(staging, &fresh) && old.nNumberOfLinks > 1) {
+            FILE_ALLOCATION_INFO space{};
+            // Never below the old size: Windows would cut the file there.
+            space.AllocationSize.QuadPart =
+                std::max((int64_t{fresh.nFileSizeHigh} << 32) | fresh.nFileSizeLow,
+                         (int64_t{old.nFileSizeHigh} << 32) | old.nFileSizeLow);
+            if (!SetFileInformationByHandle(target, FileAllocationInfo, &space, sizeof space)) {
+                error = GetLastError();
+            }
+        }
+        for (HANDLE file : {staging, target}) {
+            if (file != INVALID_HANDLE_VALUE) {
+                CloseHandle(file);
+            }
+        }
+        if (error == ERROR_DISK_FULL) {
+            RuntimeErrorStop(IoResultCode(error));
+        }
+    }
 }
 
 // The pairs, each path ended by a zero byte (a name may hold a line feed, never a zero).
@@ -78,14 +129,36 @@ std::vector<PartPlacement> ReadRecord(const std::string& path) {
         at = end + 1;
     }
     for (size_t i = 0; i + 1 < paths.size(); i += 2) {
-        parts.push_back({paths[i], paths[i + 1]});
+        parts.push_back({paths[i], paths[i + 1], std::nullopt});
     }
     return parts;
 }
 
 }  // namespace
 
-void SwapPartsInPlace(const std::vector<PartPlacement>& parts, void (*onRecorded)()) {
+std::optional<TargetIdentity> IdentityOf(const std::string& target) {
+    HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return TargetIdentity{};
+        }
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known) {
+        return std::nullopt;
+    }
+    return TargetIdentity{true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+bool SwapPartsInPlace(const std::vector<PartPlacement>& parts, void (*onRecorded)()) {
+    if (!TargetsUnchanged(parts)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
+    }
+    ReserveSpace(parts);
     SetConsoleCtrlHandler(nullptr, TRUE);
     std::string record = parts.size() > 1 ? RecordPathOf(parts.front().target) : "";
     // Without a record (no private folder) the swap still goes on: only kill -9 is unguarded.
@@ -104,6 +177,7 @@ void SwapPartsInPlace(const std::vector<PartPlacement>& parts, void (*onRecorded
         DeleteFileA(record.c_str());
     }
     SetConsoleCtrlHandler(nullptr, FALSE);
+    return true;
 }
 
 void FinishInterruptedSwap(const std::string& firstTarget) {

@@ -1,9 +1,11 @@
 #include "received_files.h"
 
+#include <optional>
 #include <vector>
 
 #include "command_line.h"
 #include "frame.h"
+#include "notice.h"
 #include "part_swap.h"
 #include "short_text.h"
 
@@ -14,6 +16,7 @@ namespace {
 struct ReceivedFile {
     std::string target;
     std::string path;
+    std::optional<TargetIdentity> identity;  // what the target's name led to at the start
 };
 std::string temporaryFile;
 std::vector<ReceivedFile> stagingFiles;
@@ -65,14 +68,35 @@ HANDLE CreateBesideStaging(const std::string& receiveTarget, HANDLE model, std::
 }
 
 // A target received into again (as a fuzzer's does) keeps one entry, with its newest file.
-void Remember(const std::string& receiveTarget, const std::string& path) {
+void Remember(const std::string& receiveTarget, const std::string& path,
+              const std::optional<TargetIdentity>& identity = std::nullopt) {
     for (ReceivedFile& staging : stagingFiles) {
         if (staging.target == receiveTarget) {
             staging.path = path;
+            staging.identity = identity;
             return;
         }
     }
-    stagingFiles.push_back({receiveTarget, path});
+    stagingFiles.push_back({receiveTarget, path, identity});
+}
+
+std::optional<TargetIdentity> IdentityAtStart(const std::string& receiveTarget) {
+    for (const ReceivedFile& staging : stagingFiles) {
+        if (staging.target == receiveTarget) {
+            return staging.identity;
+        }
+    }
+    return std::nullopt;
+}
+
+// The data of a target whose name changed are kept where the user sees them.
+void KeepFromChangedTarget(const std::string& target) {
+    ShowBox(JoinText({Ansi("CHYBA! Nelze uložit soubor "), target, Ansi(" [kód "),
+                      NumberText(static_cast<int32_t>(ERROR_SHARING_VIOLATION)), "]!"}),
+            kStyleError);
+    std::string kept = KeepIncompleteText(target);
+    ShowNotice(ProgramTitle(kThisProgram),
+               JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));
 }
 
 // Windows deletes no file that is still open: the staging file being written goes first.
@@ -149,6 +173,8 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
     if (exists) {
         CloseHandle(existing);
     }
+    // The target is what the name leads to now: the data go there or nowhere.
+    std::optional<TargetIdentity> identity = IdentityOf(receiveTarget);
     std::string path;
     HANDLE staging = INVALID_HANDLE_VALUE;
     if (plainFile) {
@@ -172,7 +198,7 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
         staging = CreateUniqueTemporary(path);
     }
     if (staging != INVALID_HANDLE_VALUE) {
-        Remember(receiveTarget, path);
+        Remember(receiveTarget, path, identity);
     }
     openStaging = staging;
     return staging;
@@ -188,16 +214,22 @@ void ReportUncreatableTarget(const std::string& receiveTarget) {
                     NumberText(IoResultCode(GetLastError())), "]!"}));
 }
 
-void PutReceivedInPlace(const std::string& receiveTarget, int mode) {
+bool PutReceivedInPlace(const std::string& receiveTarget, int mode) {
     if (IsTemporaryFile(receiveTarget)) {
-        return;
+        return true;
     }
     std::vector<PartPlacement> parts;
     std::string path = receiveTarget;
     do {
-        parts.push_back({path, StagingPathOf(path)});
+        parts.push_back({path, StagingPathOf(path), IdentityAtStart(path)});
     } while (mode == kBackupMode && RaisePartCharacter(path));
-    SwapPartsInPlace(parts, [] { stagingFiles.clear(); });
+    if (SwapPartsInPlace(parts, [] { stagingFiles.clear(); })) {
+        return true;
+    }
+    for (const PartPlacement& part : parts) {
+        KeepFromChangedTarget(part.target);
+    }
+    return false;
 }
 
 void DeleteReceiveTargets() {

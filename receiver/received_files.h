@@ -43,8 +43,10 @@ void CloseStagingFile(BufferedFile& file);
 // Puts every file of a completed transfer in place: one file, or the part files from the
 // chosen one to "3" in a complete backup, all as one step. `receiveTarget` is the target the
 // transfer began with. An existing target stays the same file (links followed, rights, owner
-// and other names kept) and takes the new content.
-void PutReceivedInPlace(const std::string& receiveTarget, int mode);
+// and other names kept) and takes the new content. False when a target's name now leads
+// elsewhere than at the start: then nothing is placed, the user is told, and the data stay
+// beside the targets under visible names.
+bool PutReceivedInPlace(const std::string& receiveTarget, int mode);
 
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.
 void DeleteReceiveTargets();

@@ -342,6 +342,48 @@ DWORD GetFileType(HANDLE file) {
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
 
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+    HandleObject* object = ObjectOf(file);
+    struct stat status;
+    if (object == nullptr || fstat(object->fd, &status) != 0) {
+        return FailWithErrno();
+    }
+    *info = {};
+    uint64_t size = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+    uint64_t index = status.st_ino;
+    info->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
+    info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    info->nFileSizeLow = static_cast<DWORD>(size);
+    info->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+    info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    info->nFileIndexLow = static_cast<DWORD>(index);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info,
+                                DWORD size) {
+    HandleObject* object = ObjectOf(file);
+    if (object == nullptr || infoClass != FileAllocationInfo ||
+        size < sizeof(FILE_ALLOCATION_INFO)) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    int64_t bytes = static_cast<FILE_ALLOCATION_INFO*>(info)->AllocationSize.QuadPart;
+    if (bytes > 0 && fallocate(object->fd, FALLOC_FL_KEEP_SIZE, 0, bytes) != 0) {
+        int err = errno;
+        // Gives back what was taken past the end before the disk filled.
+        struct stat status;
+        if (fstat(object->fd, &status) == 0) {
+            [[maybe_unused]] bool released = ftruncate(object->fd, status.st_size) == 0;
+        }
+        errno = err;
+        return FailWithErrno();
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 BOOL FlushFileBuffers(HANDLE file) {
     HandleObject* object = ObjectOf(file);
     if (object == nullptr) {

@@ -146,6 +146,64 @@ TEST_F(ReceiverFlow, StagingFileIsNoMoreReadableThanItsTarget) {
     }
 }
 
+// The target is what its name led to when the transfer began: a name that leads elsewhere by
+// the end (a new link, another file) takes no data; the user is told, and the data stay
+// beside it under a visible name.
+TEST_F(ReceiverFlow, NameChangedDuringTheTransferTakesNoData) {
+    SKIP_UNDER_WINE("links of the Linux layer");
+    struct Case {
+        const char* what;
+        bool targetThere;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    fs::path target = dir / "dopis.txt";
+    auto toVictim = [&] {
+        fs::remove(target);
+        fs::create_symlink("obet", target);
+    };
+    auto stillLink = [&] { EXPECT_EQ(fs::read_symlink(target), "obet"); };
+    const Case cases[] = {
+        {"a new link where no file was", false, toVictim, stillLink},
+        {"the file replaced by a link", true, toVictim, stillLink},
+        {"the file replaced by another", true,
+         [&] {
+             WriteFileBytes(dir / "jiny", "someone's");
+             fs::rename(dir / "jiny", target);
+         },
+         [&] { EXPECT_EQ(ReadFileBytes(target), "someone's"); }},
+    };
+    const std::string data = PatternBytes(20000, 8);
+    WriteFileBytes(dir / "device" / "data", data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"dopis.txt", "dopis.txt.zelpart", "obet"}) {
+            fs::remove(dir / name);
+        }
+        WriteFileBytes(dir / "obet", "victim");
+        if (c.targetThere) {
+            WriteFileBytes(target, "older");
+        }
+        // Paced at the line's speed, the transfer takes seconds: the name changes meanwhile.
+        Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
+        pid_t pid = Start("zelpull", {"dopis.txt"}, sim.line);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(dir / ".dopis.txt.zelpart") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        c.change();
+        RunResult run = Wait(pid, "zelpull");
+        FinishEmulator(sim);
+        EXPECT_EQ(BoxTexts(run),
+                  std::vector<std::string>{"CHYBA! Nelze uložit soubor dopis.txt [kód 32]!"});
+        EXPECT_EQ(ReadFileBytes(dir / "obet"), "victim");
+        c.check();
+        EXPECT_EQ(ReadFileBytes(dir / "dopis.txt.zelpart"), data);
+        EXPECT_FALSE(fs::exists(dir / ".dopis.txt.zelpart"));
+    }
+}
+
 // A target replaced by a new file keeps its extended attributes (and so its ACL), which the
 // staging file takes from it before any data.
 TEST_F(ReceiverFlow, ReplacedTargetKeepsItsExtendedAttributes) {
