@@ -183,9 +183,10 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
         HANDLE model = exists ? CreateFileA(receiveTarget.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                             nullptr, OPEN_EXISTING, 0, nullptr)
                               : INVALID_HANDLE_VALUE;
-        staging = CreateBesideStaging(receiveTarget, model, path);
+        bool modelled = model != INVALID_HANDLE_VALUE;
+        staging = CreateBesideStaging(receiveTarget, modelled ? model : nullptr, path);
         DWORD error = GetLastError();
-        if (model != INVALID_HANDLE_VALUE) {
+        if (modelled) {
             CloseHandle(model);
         }
         if (staging == INVALID_HANDLE_VALUE &&
