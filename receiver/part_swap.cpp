@@ -92,7 +92,8 @@ void ReserveSpace(const std::vector<PartPlacement>& parts) {
 
 // The pairs, each path ended by a zero byte (a name may hold a line feed, never a zero).
 bool WriteRecord(const std::string& path, const std::vector<PartPlacement>& parts) {
-    std::string content;
+    // The number of pairs first, so that a record cut short is known as such.
+    std::string content = NumberText(static_cast<int32_t>(parts.size())) + '\0';
     for (const PartPlacement& part : parts) {
         content += AbsolutePathOf(part.target) + '\0' + AbsolutePathOf(part.staging) + '\0';
     }
@@ -119,16 +120,18 @@ std::vector<PartPlacement> ReadRecord(const std::string& path) {
     DWORD read = 0;
     bool ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr);
     CloseHandle(file);
+    std::string content(buffer, ok ? read : 0);
     std::vector<std::string> paths;
-    for (size_t at = 0; ok && at < read;) {
-        size_t end = std::string(buffer, read).find('\0', at);
-        if (end == std::string::npos) {
-            break;  // cut short: what is whole still counts
-        }
-        paths.emplace_back(buffer + at, end - at);
-        at = end + 1;
+    for (size_t at = 0, end; (end = content.find('\0', at)) != std::string::npos; at = end + 1) {
+        paths.push_back(content.substr(at, end - at));
     }
-    for (size_t i = 0; i + 1 < paths.size(); i += 2) {
+    // A record cut short (a power cut while it was written, before any part changed) is no
+    // record: finishing half of it would mix the backups.
+    size_t pairs = paths.size() / 2;
+    if (paths.size() % 2 != 1 || paths[0] != NumberText(static_cast<int32_t>(pairs))) {
+        return parts;
+    }
+    for (size_t i = 1; i + 1 < paths.size(); i += 2) {
         parts.push_back({paths[i], paths[i + 1], std::nullopt});
     }
     return parts;
