@@ -15,8 +15,9 @@ std::string AbsolutePathOf(const std::string& path) {
     return absolute ? path : CurrentFolder() + path;
 }
 
-// The record's name: the first target's path, hashed (FNV-1a), in the private folder, where
-// no one else can plant a record that would put their files in place of the user's.
+// The record's name (empty without a private folder): the first target's path, hashed
+// (FNV-1a), in the private folder, where no one else can plant a record that would put their
+// files in place of the user's.
 std::string RecordPathOf(const std::string& firstTarget) {
     uint32_t hash = 2166136261u;
     for (unsigned char c : AbsolutePathOf(firstTarget)) {
@@ -27,7 +28,9 @@ std::string RecordPathOf(const std::string& firstTarget) {
     for (int shift = 28; shift >= 0; shift -= 4) {
         name += digits[(hash >> shift) & 0xF];
     }
-    return TemporaryFolder() + name + ".TMP";
+    // No private folder, no record: one in the current folder could be anyone's.
+    std::string folder = TemporaryFolder();
+    return folder.empty() ? "" : folder + name + ".TMP";
 }
 
 // An existing target stays the same file and takes the new content; a new one is made from
