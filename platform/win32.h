@@ -47,7 +47,8 @@ constexpr DWORD FILE_TYPE_DISK = 1;
 constexpr DWORD FILE_TYPE_CHAR = 2;
 constexpr DWORD FILE_TYPE_PIPE = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
-// GetFileInformationByHandle; of the times, only the record's layout.
+// GetFileInformationByHandle (of the times, only the record's layout), FindFirstFileA and
+// GetProcessTimes: 100-nanosecond steps since 1601.
 struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
@@ -64,6 +65,22 @@ struct BY_HANDLE_FILE_INFORMATION {
     DWORD nFileIndexHigh;
     DWORD nFileIndexLow;
 };
+// FindFirstFileA: a file of a folder, its name and when it was last written.
+constexpr DWORD MAX_PATH = 260;
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    char cFileName[MAX_PATH];
+    char cAlternateFileName[14];
+};
+// OpenProcess: enough to ask when the process started.
+constexpr DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
 // SetFileInformationByHandle: the disk space a file holds, at least its size.
 union LARGE_INTEGER {
     int64_t QuadPart;
@@ -84,10 +101,12 @@ constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_WRITE_PROTECT = 19;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 
 // MessageBoxA styles and results
@@ -238,6 +257,11 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
                   LPVOID reserved);
 BOOL CreateDirectoryA(LPCSTR path, LPVOID security);
+// The files of a folder whose names fit a pattern ("folder/prefix*.TMP": one "*" in the name);
+// only the name and the time of the last write are filled in.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
+BOOL FindClose(HANDLE search);
 DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer);
 DWORD GetTempPathA(DWORD length, LPSTR buffer);
 BOOL GetCommState(HANDLE port, DCB* dcb);
@@ -247,6 +271,11 @@ BOOL SetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 DWORD GetTickCount();
 DWORD GetCurrentProcessId();
+// A process by its number: null, with ERROR_INVALID_PARAMETER, when there is none.
+HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+// When the process started; the other times are not filled in.
+BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIME* kernel,
+                     FILETIME* user);
 void GetLocalTime(SYSTEMTIME* time);
 [[noreturn]] void ExitProcess(UINT exitCode);
 // Handlers run, last added first, when Ctrl-C or a request to end comes while the port is open;

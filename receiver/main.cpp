@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     run.outputFolder = ChooseOutputFolder(run.fileName);
     run.receiveTarget = ChooseReceiveTarget(run);
     FinishInterruptedSwap(run.receiveTarget);
+    SweepEndedRuns();
     DiscardReceivedAtEarlyEnd();
     HANDLE port = OpenPort(run.portName, PortProfile::Receive);
     if (run.hint) {

@@ -202,3 +202,21 @@ void FinishInterruptedSwap(const std::string& firstTarget) {
     DeleteFileA(record.c_str());
     SetConsoleCtrlHandler(nullptr, FALSE);
 }
+
+std::vector<std::string> StagingOfUnfinishedSwaps() {
+    std::vector<std::string> staging;
+    std::string folder = TemporaryFolder();
+    WIN32_FIND_DATAA found{};
+    HANDLE search = folder.empty() ? INVALID_HANDLE_VALUE
+                                   : FindFirstFileA((folder + "~ZELSWAP-*.TMP").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return staging;
+    }
+    do {
+        for (const PartPlacement& part : ReadRecord(folder + found.cFileName)) {
+            staging.push_back(part.staging);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return staging;
+}

@@ -38,3 +38,6 @@ bool SwapPartsInPlace(const std::vector<PartPlacement>& parts, void (*onRecorded
 
 // Finishes the swap that an earlier run into `firstTarget` left recorded, if any.
 void FinishInterruptedSwap(const std::string& firstTarget);
+
+// The staging files that records of unfinished swaps name: theirs until a run finishes them.
+std::vector<std::string> StagingOfUnfinishedSwaps();

@@ -18,6 +18,12 @@ std::string TemporaryFolder();
 // StagingPathOf gives where it is then.
 std::string TemporaryFileName();
 
+// Removes the temporary files that ended runs of this user left in the private temporary folder
+// (kill -9, a power cut): those whose process is gone, or whose process number was taken
+// again after the file was last written. Never a file of a run still going, nor one that an
+// unfinished swap still needs.
+void SweepEndedRuns();
+
 // Whether the receive target is this run's temporary file (by its name).
 bool IsTemporaryFile(const std::string& receiveTarget);
 
