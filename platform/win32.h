@@ -35,6 +35,10 @@ constexpr DWORD FILE_SHARE_READ = 0x00000001;
 constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
+// Opens the file, or makes it new where there is none: through a link that names no file yet
+// too, where the link's folder lets it be followed (in a folder that anyone may write and
+// that keeps others' files, only a link of the user's own or of the folder's owner).
+constexpr DWORD OPEN_ALWAYS = 4;
 // A temporary file: the layer makes it private to the user.
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
 // SetFileAttributesA: no longer temporary; the layer gives it the rights a new file gets.

@@ -33,15 +33,45 @@ std::string RecordPathOf(const std::string& firstTarget) {
     return folder.empty() ? "" : folder + name + ".TMP";
 }
 
-// An existing target stays the same file and takes the new content; a new one is made from
-// the staging file, which then stops being private.
+// Whether the target's name is there but leads to no file (a link to a file still to be made):
+// then that file is made, where the link's folder lets it be followed, and takes the data.
+bool MadeThroughLink(const char* target) {
+    HANDLE name = CreateFileA(target, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (name == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        return false;  // the name is free: the staging file takes it
+    }
+    if (name != INVALID_HANDLE_VALUE) {
+        CloseHandle(name);
+    }
+    HANDLE made = CreateFileA(target, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (made == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(made);
+    return true;
+}
+
+// An existing target stays the same file and takes the new content, as does the file that a
+// link with no file names; a new one is made from the staging file, which then stops being
+// private.
 bool PlaceReceived(const PartPlacement& part) {
     const char* target = part.target.c_str();
     const char* staging = part.staging.c_str();
-    return ReplaceFileA(target, staging, nullptr, 0, nullptr, nullptr) ||
-           (GetLastError() == ERROR_FILE_NOT_FOUND &&
-            SetFileAttributesA(staging, FILE_ATTRIBUTE_NORMAL) &&
-            MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    if (ReplaceFileA(target, staging, nullptr, 0, nullptr, nullptr)) {
+        return true;
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+    if (MadeThroughLink(target)) {
+        return ReplaceFileA(target, staging, nullptr, 0, nullptr, nullptr);
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+    return SetFileAttributesA(staging, FILE_ATTRIBUTE_NORMAL) &&
+           MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool SameIdentity(const std::optional<TargetIdentity>& a, const std::optional<TargetIdentity>& b) {

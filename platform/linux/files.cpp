@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,33 @@ bool ReplaceKeepingIdentity(const std::string& from, const std::string& to,
     return written;
 }
 
+// The path a file to open or make new is taken at: a link is followed once, by hand, where its
+// folder allows it as the kernel's protection of links in shared folders does, whether that
+// protection is on or not; another user's link in such a folder is refused (empty path).
+std::string FollowedForCreation(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        return path;
+    }
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    struct stat folderInfo {};
+    if (stat(folder.empty() ? "/" : folder.c_str(), &folderInfo) != 0) {
+        return "";
+    }
+    bool shared = (folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH);
+    if (shared && link.st_uid != geteuid() && link.st_uid != folderInfo.st_uid) {
+        return "";
+    }
+    char named[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), named, sizeof named - 1);
+    if (length <= 0) {
+        return "";
+    }
+    std::string target(named, static_cast<size_t>(length));
+    return target[0] == '/' ? target : folder + "/" + target;
+}
+
 }  // namespace
 
 bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
@@ -176,6 +204,14 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
         flags |= O_CREAT;
     } else if (creation == CREATE_NEW) {
         flags |= O_CREAT | O_EXCL;
+    } else if (creation == OPEN_ALWAYS) {
+        path = FollowedForCreation(path);
+        if (path.empty()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        flags |= O_CREAT;
+        flagsAndAttributes |= FILE_FLAG_OPEN_REPARSE_POINT;  // no link further on
     }
     bool noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
     if (noFollow) {

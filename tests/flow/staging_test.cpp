@@ -225,6 +225,54 @@ TEST_F(ReceiverFlow, ReplacedTargetKeepsItsExtendedAttributes) {
 
 // The temporary file is made when the reception starts: a port that cannot be opened is
 // reported as such even where the temporary folder takes no file.
+// A link that names no file yet, given as the target: the file it names is made and takes the
+// data, the link stays; but not through another user's link in a folder anyone may write,
+// which the kernel's protection of links would refuse (were it on: it is off on some systems).
+TEST_F(ReceiverFlow, LinkToAMissingFileMakesThatFile) {
+    SKIP_UNDER_WINE("links of the Linux host");
+    struct Case {
+        const char* what;
+        const char* folder;
+        bool shared;      // the folder anyone may write, that keeps others' files (1777)
+        uid_t linkOwner;  // 0: the user's own
+        bool followed;
+    };
+    const bool root = geteuid() == 0;
+    const Case cases[] = {
+        {"a link of the user's own", "vlastni", false, 0, true},
+        {"the user's own link in a shared folder", "sdilena-vlastni", true, 0, true},
+        {"another user's link in a shared folder", "sdilena-cizi", true, kNobody, false},
+    };
+    const std::string data = PatternBytes(700, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.linkOwner != 0 && !root) {
+            continue;  // a link of another user's needs root to make
+        }
+        fs::path folder = dir / c.folder;
+        fs::create_directories(folder);
+        if (c.shared) {
+            fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        }
+        fs::create_symlink("novy.txt", folder / "dopis.txt");
+        if (c.linkOwner != 0) {
+            ASSERT_EQ(lchown((folder / "dopis.txt").c_str(), c.linkOwner, c.linkOwner), 0);
+        }
+        RunResult run = Receive(data, {"--no-name"}, {std::string(c.folder) + "/dopis.txt"});
+        EXPECT_TRUE(fs::is_symlink(folder / "dopis.txt"));
+        if (c.followed) {
+            EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+            EXPECT_EQ(ReadFileBytes(folder / "novy.txt"), data);
+            EXPECT_EQ(LeftFiles(folder), (std::vector<std::string>{"dopis.txt", "novy.txt"}));
+        } else {
+            ASSERT_EQ(BoxTexts(run).size(), 1u);
+            EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 5 at 0x", 0), 0u) << BoxTexts(run)[0];
+            EXPECT_FALSE(fs::exists(folder / "novy.txt"));
+            EXPECT_EQ(LeftFiles(folder), std::vector<std::string>{"dopis.txt"});
+        }
+    }
+}
+
 TEST_F(ReceiverFlow, TemporaryFileIsMadeOnlyOnceThePortIsOpen) {
     SKIP_UNDER_WINE("the temporary folder of the Linux layer");
     bool root = geteuid() == 0;
