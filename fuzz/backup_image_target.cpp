@@ -75,15 +75,14 @@ bool FillImage(BackupImage& image, const uint8_t* data, size_t size, Content& pl
 }
 
 // Walks every entry as the splitter would, without stopping at a broken one; for a short
-// directory, gives the size each section file written before the first broken entry must
-// have, by its name on disk.
+// directory, gives the size each section file of an intact entry must have, by its name on
+// disk.
 // Entries far from both ends of a directory that lie wholly in the fill are copies of one
 // another: one of them stands for all (a directory through the whole image has 13,108).
 std::map<std::string, uint32_t> WalkDirectory(const BackupImage& image, uint32_t entries,
                                               const Content& placed) {
     constexpr uint32_t kEdge = 64;
     std::map<std::string, uint32_t> files;
-    bool broken = false;
     const uint8_t* begin = image.data();
     const uint8_t* end = begin + image.size();
     for (uint32_t index = 0; index < entries; ++index) {
@@ -112,8 +111,8 @@ std::map<std::string, uint32_t> WalkDirectory(const BackupImage& image, uint32_t
             FUZZ_CHECK(data.data == begin + ReadUInt24(image, index * kEntrySize + 71));
             FUZZ_CHECK(data.data + data.size == begin + ReadUInt24(image, index * kEntrySize + 77));
         }
-        broken = broken || !intact;
-        if (!broken && entries <= kWrittenDirectoryLimit) {
+        // A broken entry costs its own file only; a later entry of the same name replaces it.
+        if (intact && entries <= kWrittenDirectoryLimit) {
             files[Utf8FromAnsi(fileName)] = 128 + data.size;
         }
     }

@@ -35,8 +35,14 @@ constexpr DWORD FILE_SHARE_READ = 0x00000001;
 constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
+// Opens the file, or makes it new where there is none: through a link that names no file yet
+// too, where the link's folder lets it be followed (in a folder that anyone may write and
+// that keeps others' files, only a link of the user's own or of the folder's owner).
+constexpr DWORD OPEN_ALWAYS = 4;
 // A temporary file: the layer makes it private to the user.
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
+// SetFileAttributesA: no longer temporary; the layer gives it the rights a new file gets.
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 // Opens a link itself instead of what it points to: nothing is written through a link.
 constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
 // GetFileType
@@ -45,7 +51,51 @@ constexpr DWORD FILE_TYPE_DISK = 1;
 constexpr DWORD FILE_TYPE_CHAR = 2;
 constexpr DWORD FILE_TYPE_PIPE = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+// GetFileInformationByHandle (of the times, only the record's layout), FindFirstFileA and
+// GetProcessTimes: 100-nanosecond steps since 1601.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+// FindFirstFileA: a file of a folder, its name and when it was last written.
+constexpr DWORD MAX_PATH = 260;
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    char cFileName[MAX_PATH];
+    char cAlternateFileName[14];
+};
+// OpenProcess: enough to ask when the process started.
+constexpr DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
+// SetFileInformationByHandle: the disk space a file holds, at least its size.
+union LARGE_INTEGER {
+    int64_t QuadPart;
+};
+struct FILE_ALLOCATION_INFO {
+    LARGE_INTEGER AllocationSize;
+};
+enum FILE_INFO_BY_HANDLE_CLASS { FileAllocationInfo = 5 };
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// MoveFileExA returns once the file and its new folder entry are on the disk.
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
 // Windows error numbers the layer gives through GetLastError.
 constexpr DWORD ERROR_SUCCESS = 0;
@@ -55,10 +105,12 @@ constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_WRITE_PROTECT = 19;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 
 // MessageBoxA styles and results
@@ -183,6 +235,8 @@ constexpr DWORD OPENFILENAME_SIZE_VERSION_400A =
 // kernel32
 DWORD GetLastError();
 void SetLastError(DWORD error);
+// A file made new (CREATE_NEW) with a template takes the template's rights and extended
+// attributes before anything is written into it.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD creation,
                    DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
@@ -190,7 +244,16 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, 
 BOOL CloseHandle(HANDLE object);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 DWORD GetFileType(HANDLE file);
+// With FileAllocationInfo, takes the disk space for that many bytes from the start (beyond
+// the size the file keeps); a full disk fails with ERROR_DISK_FULL and changes nothing.
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info,
+                                DWORD size);
+// The file's size, its number of names, and what tells it apart (volume and index).
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
 BOOL DeleteFileA(LPCSTR name);
+// Writes the file's data through to the disk.
+BOOL FlushFileBuffers(HANDLE file);
+BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 // Gives `replaced` the content of `replacement` and deletes `replacement`; `replaced` keeps
@@ -198,6 +261,11 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
                   LPVOID reserved);
 BOOL CreateDirectoryA(LPCSTR path, LPVOID security);
+// The files of a folder whose names fit a pattern ("folder/prefix*.TMP": one "*" in the name);
+// only the name and the time of the last write are filled in.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
+BOOL FindClose(HANDLE search);
 DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer);
 DWORD GetTempPathA(DWORD length, LPSTR buffer);
 BOOL GetCommState(HANDLE port, DCB* dcb);
@@ -207,10 +275,16 @@ BOOL SetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 DWORD GetTickCount();
 DWORD GetCurrentProcessId();
+// A process by its number: null, with ERROR_INVALID_PARAMETER, when there is none.
+HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+// When the process started; the other times are not filled in.
+BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIME* kernel,
+                     FILETIME* user);
 void GetLocalTime(SYSTEMTIME* time);
 [[noreturn]] void ExitProcess(UINT exitCode);
 // Handlers run, last added first, when Ctrl-C or a request to end comes while the port is open;
-// then the run ends with 128 + the signal's number.
+// then the run ends with 128 + the signal's number. A null handler with TRUE holds Ctrl-C (and
+// SIGTERM, SIGHUP) off until the same with FALSE.
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
 // user32

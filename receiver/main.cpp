@@ -3,6 +3,7 @@
 #include "frame.h"
 #include "help.h"
 #include "modes.h"
+#include "part_swap.h"
 #include "port.h"
 #include "received_files.h"
 #include "receiver_run.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     run.fileName = parameters.fileName;
     run.outputFolder = ChooseOutputFolder(run.fileName);
     run.receiveTarget = ChooseReceiveTarget(run);
+    FinishInterruptedSwap(run.receiveTarget);
+    SweepEndedRuns();
     DiscardReceivedAtEarlyEnd();
     HANDLE port = OpenPort(run.portName, PortProfile::Receive);
     if (run.hint) {

@@ -27,7 +27,7 @@ std::string SavedParts(const ReceiverRun& run) {
 void SaveLoop(ReceiverRun& run) {
     for (;;) {
         if (ShowSaveDialog(run, Ansi("Soubor z ZELa uložit jako"))) {
-            if (MoveReceivedFile(run.receiveTarget, run.proposedName, FALSE)) {
+            if (MoveReceivedFile(StagingPathOf(run.receiveTarget), run.proposedName, FALSE)) {
                 return;
             }
             ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", run.proposedName), kStyleError);
@@ -41,7 +41,9 @@ void SaveLoop(ReceiverRun& run) {
 }
 
 void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
-    PutReceivedInPlace(run.receiveTarget, run.mode);
+    if (!PutReceivedInPlace(run.receiveTarget, run.mode)) {
+        return;
+    }
     const std::string received = Ansi("Soubor byl úspěšně přijat!");
     if (!IsTemporaryFile(run.receiveTarget)) {
         NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), SavedParts(run)}));
@@ -51,7 +53,8 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
     run.proposedName = NameFromEndFrame(outcome.frame, run.mode);
     // Saved without asking only where nothing is replaced; otherwise the dialog decides.
     if (!run.proposedName.empty() && !run.hint &&
-        MoveReceivedFile(run.receiveTarget, run.outputFolder + run.proposedName, TRUE)) {
+        MoveReceivedFile(StagingPathOf(run.receiveTarget), run.outputFolder + run.proposedName,
+                         TRUE)) {
         NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), run.outputFolder + run.proposedName}));
         ShowBox(received, kStyleSuccess);
         return;

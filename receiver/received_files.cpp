@@ -1,37 +1,39 @@
 #include "received_files.h"
 
-#include <utility>
+#include <optional>
 #include <vector>
 
 #include "command_line.h"
 #include "frame.h"
+#include "notice.h"
+#include "part_swap.h"
 #include "short_text.h"
 
 namespace {
 
-// The files this run created and will delete unless kept: the temporary file, then one
-// staging file for each target received into, in order.
+// The files this run created and will delete unless kept: one for each target received into,
+// in order. The temporary file is among them once made; until then only its name is known.
 struct ReceivedFile {
     std::string target;
     std::string path;
+    std::optional<TargetIdentity> identity;  // what the target's name led to at the start
 };
 std::string temporaryFile;
 std::vector<ReceivedFile> stagingFiles;
 HANDLE openStaging = INVALID_HANDLE_VALUE;  // the staging file being written, if any
 
-std::string TemporaryFolder() {
-    char buffer[kShortTextMax + 1];
-    DWORD length = GetTempPathA(kShortTextMax, buffer);
-    return (length == 0 || length >= kShortTextMax) ? "" : std::string(buffer, length);
+// "~ZELTEMP-<process>-<counter>.TMP" in the private temporary folder.
+std::string TemporaryPath(int32_t counter) {
+    return TemporaryFolder() + "~ZELTEMP-" +
+           NumberText(static_cast<int32_t>(GetCurrentProcessId())) + "-" + NumberText(counter) +
+           ".TMP";
 }
 
 // A new file in the temporary folder that no other run has: the process number tells runs
 // apart, the counter steps past files that an earlier run of the same number left.
 HANDLE CreateUniqueTemporary(std::string& path) {
-    std::string folder = TemporaryFolder();
-    std::string process = NumberText(static_cast<int32_t>(GetCurrentProcessId()));
     for (int32_t counter = 1;; ++counter) {
-        path = folder + "~ZELTEMP-" + process + "-" + NumberText(counter) + ".TMP";
+        path = TemporaryPath(counter);
         HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
@@ -41,21 +43,60 @@ HANDLE CreateUniqueTemporary(std::string& path) {
     }
 }
 
-std::string BesidePathOf(const std::string& receiveTarget) {
+// ".name.zelpart" beside the target; ".name-2.zelpart" and on when that name is taken.
+std::string BesidePathOf(const std::string& receiveTarget, int32_t counter) {
     size_t slash = receiveTarget.find_last_of(PATH_SEPARATOR);
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return receiveTarget.substr(0, nameStart) + "." + receiveTarget.substr(nameStart) + ".zelpart";
+    std::string suffix = counter == 1 ? "" : "-" + NumberText(counter);
+    return receiveTarget.substr(0, nameStart) + "." + receiveTarget.substr(nameStart) + suffix +
+           ".zelpart";
+}
+
+// A new staging file beside the target, made by this run alone: a file or link already under
+// a name (another user's, in a shared folder) is never used; the next name is tried instead.
+// It is private, or has the rights of `model` (the target), before any data are written.
+HANDLE CreateBesideStaging(const std::string& receiveTarget, HANDLE model, std::string& path) {
+    for (int32_t counter = 1;; ++counter) {
+        path = BesidePathOf(receiveTarget, counter);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, model);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
+            counter == 1000) {
+            return file;
+        }
+    }
 }
 
 // A target received into again (as a fuzzer's does) keeps one entry, with its newest file.
-void Remember(const std::string& receiveTarget, const std::string& path) {
+void Remember(const std::string& receiveTarget, const std::string& path,
+              const std::optional<TargetIdentity>& identity = std::nullopt) {
     for (ReceivedFile& staging : stagingFiles) {
         if (staging.target == receiveTarget) {
             staging.path = path;
+            staging.identity = identity;
             return;
         }
     }
-    stagingFiles.push_back({receiveTarget, path});
+    stagingFiles.push_back({receiveTarget, path, identity});
+}
+
+std::optional<TargetIdentity> IdentityAtStart(const std::string& receiveTarget) {
+    for (const ReceivedFile& staging : stagingFiles) {
+        if (staging.target == receiveTarget) {
+            return staging.identity;
+        }
+    }
+    return std::nullopt;
+}
+
+// The data of a target whose name changed are kept where the user sees them.
+void KeepFromChangedTarget(const std::string& target) {
+    ShowBox(JoinText({Ansi("CHYBA! Nelze uložit soubor "), target, Ansi(" [kód "),
+                      NumberText(static_cast<int32_t>(ERROR_SHARING_VIOLATION)), "]!"}),
+            kStyleError);
+    std::string kept = KeepIncompleteText(target);
+    ShowNotice(ProgramTitle(kThisProgram),
+               JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));
 }
 
 // Windows deletes no file that is still open: the staging file being written goes first.
@@ -79,12 +120,14 @@ BOOL DiscardOnInterrupt(DWORD) {
 
 }  // namespace
 
-std::string CreateTemporaryFile() {
-    HANDLE file = CreateUniqueTemporary(temporaryFile);
-    if (file == INVALID_HANDLE_VALUE) {
-        ReportUncreatableTarget(std::exchange(temporaryFile, ""));
-    }
-    CloseHandle(file);
+std::string TemporaryFolder() {
+    char buffer[kShortTextMax + 1];
+    DWORD length = GetTempPathA(kShortTextMax, buffer);
+    return (length == 0 || length >= kShortTextMax) ? "" : std::string(buffer, length);
+}
+
+std::string TemporaryFileName() {
+    temporaryFile = TemporaryPath(1);
     return temporaryFile;
 }
 
@@ -98,7 +141,7 @@ std::string StagingPathOf(const std::string& receiveTarget) {
             return staging.path;
         }
     }
-    return IsTemporaryFile(receiveTarget) ? receiveTarget : BesidePathOf(receiveTarget);
+    return IsTemporaryFile(receiveTarget) ? receiveTarget : BesidePathOf(receiveTarget, 1);
 }
 
 bool RaisePartCharacter(std::string& receiveTarget) {
@@ -112,8 +155,11 @@ bool RaisePartCharacter(std::string& receiveTarget) {
 
 HANDLE CreateStagingFile(const std::string& receiveTarget) {
     if (IsTemporaryFile(receiveTarget)) {
-        openStaging = CreateFileA(receiveTarget.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        std::string path;
+        openStaging = CreateUniqueTemporary(path);
+        if (openStaging != INVALID_HANDLE_VALUE) {
+            Remember(receiveTarget, path);
+        }
         return openStaging;
     }
     // A target that exists must be one we could write, as creating it in place would need.
@@ -127,15 +173,25 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
     if (exists) {
         CloseHandle(existing);
     }
-    std::string path = BesidePathOf(receiveTarget);
+    // The target is what the name leads to now: the data go there or nowhere.
+    std::optional<TargetIdentity> identity = IdentityOf(receiveTarget);
+    std::string path;
     HANDLE staging = INVALID_HANDLE_VALUE;
     if (plainFile) {
-        // Never through a link someone left under the staging file's name.
-        staging = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        // The staging file takes the target's rights from the start: no one who may not read
+        // the target reads its new content.
+        HANDLE model = exists ? CreateFileA(receiveTarget.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                            nullptr, OPEN_EXISTING, 0, nullptr)
+                              : INVALID_HANDLE_VALUE;
+        bool modelled = model != INVALID_HANDLE_VALUE;
+        staging = CreateBesideStaging(receiveTarget, modelled ? model : nullptr, path);
         DWORD error = GetLastError();
+        if (modelled) {
+            CloseHandle(model);
+        }
         if (staging == INVALID_HANDLE_VALUE &&
             (!exists || (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT))) {
+            SetLastError(error);
             return INVALID_HANDLE_VALUE;
         }
     }
@@ -143,7 +199,7 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
         staging = CreateUniqueTemporary(path);
     }
     if (staging != INVALID_HANDLE_VALUE) {
-        Remember(receiveTarget, path);
+        Remember(receiveTarget, path, identity);
     }
     openStaging = staging;
     return staging;
@@ -159,29 +215,27 @@ void ReportUncreatableTarget(const std::string& receiveTarget) {
                     NumberText(IoResultCode(GetLastError())), "]!"}));
 }
 
-void PutReceivedInPlace(const std::string& receiveTarget, int mode) {
+bool PutReceivedInPlace(const std::string& receiveTarget, int mode) {
     if (IsTemporaryFile(receiveTarget)) {
-        return;
+        return true;
     }
+    std::vector<PartPlacement> parts;
     std::string path = receiveTarget;
     do {
-        std::string staging = StagingPathOf(path);
-        bool placed = ReplaceFileA(path.c_str(), staging.c_str(), nullptr, 0, nullptr, nullptr) ||
-                      (GetLastError() == ERROR_FILE_NOT_FOUND &&
-                       MoveFileExA(staging.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
-        // The last step of writing the target: its failure stops the run like a failed write.
-        if (!placed) {
-            RuntimeErrorStop(IoResultCode(GetLastError()));
-        }
+        parts.push_back({path, StagingPathOf(path), IdentityAtStart(path)});
     } while (mode == kBackupMode && RaisePartCharacter(path));
+    if (SwapPartsInPlace(parts, [] { stagingFiles.clear(); })) {
+        return true;
+    }
+    for (const PartPlacement& part : parts) {
+        KeepFromChangedTarget(part.target);
+    }
+    return false;
 }
 
 void DeleteReceiveTargets() {
     for (const ReceivedFile& staging : stagingFiles) {
         DeleteFileA(staging.path.c_str());
-    }
-    if (!temporaryFile.empty()) {
-        DeleteFileA(temporaryFile.c_str());
     }
 }
 
@@ -192,7 +246,10 @@ void DiscardReceivedAtEarlyEnd() {
 
 std::string KeepIncompleteText(const std::string& receiveTarget) {
     std::string staging = StagingPathOf(receiveTarget);
-    if (staging == receiveTarget || MoveFileExA(staging.c_str(), receiveTarget.c_str(), 0)) {
+    if (IsTemporaryFile(receiveTarget)) {
+        return staging;
+    }
+    if (MoveFileExA(staging.c_str(), receiveTarget.c_str(), 0)) {
         return receiveTarget;
     }
     // The target was there before the run: the part goes beside it, where it can be seen.

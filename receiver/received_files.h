@@ -9,12 +9,22 @@
 #include "file_io.h"
 #include "win32.h"
 
-// Creates this run's temporary file, "~ZELTEMP-<unique>.TMP" in the private temporary folder,
-// as a new file that no other run uses and only the user may read; gives its path. The run
-// ends with the creation failure's message when it cannot be made.
-std::string CreateTemporaryFile();
+// The private temporary folder with its separator; empty when it cannot be had.
+std::string TemporaryFolder();
 
-// Whether the receive target is this run's temporary file.
+// The name of this run's temporary file, "~ZELTEMP-<process>-1.TMP" in the private temporary
+// folder. The file itself is made when the reception starts, as a new file that no other run
+// uses and only the user may read, under the next free counter when that name is taken:
+// StagingPathOf gives where it is then.
+std::string TemporaryFileName();
+
+// Removes the temporary files that ended runs of this user left in the private temporary folder
+// (kill -9, a power cut): those whose process is gone, or whose process number was taken
+// again after the file was last written. Never a file of a run still going, nor one that an
+// unfinished swap still needs.
+void SweepEndedRuns();
+
+// Whether the receive target is this run's temporary file (by its name).
 bool IsTemporaryFile(const std::string& receiveTarget);
 
 // The file a reception into `receiveTarget` writes until the transfer completes.
@@ -37,10 +47,12 @@ void CloseStagingFile(BufferedFile& file);
 [[noreturn]] void ReportUncreatableTarget(const std::string& receiveTarget);
 
 // Puts every file of a completed transfer in place: one file, or the part files from the
-// chosen one to "3" in a complete backup. `receiveTarget` is the target the transfer began
-// with. An existing target stays the same file (links followed, rights, owner and other
-// names kept) and takes the new content.
-void PutReceivedInPlace(const std::string& receiveTarget, int mode);
+// chosen one to "3" in a complete backup, all as one step. `receiveTarget` is the target the
+// transfer began with. An existing target stays the same file (links followed, rights, owner
+// and other names kept) and takes the new content. False when a target's name now leads
+// elsewhere than at the start: then nothing is placed, the user is told, and the data stay
+// beside the targets under visible names.
+bool PutReceivedInPlace(const std::string& receiveTarget, int mode);
 
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.
 void DeleteReceiveTargets();

@@ -21,6 +21,10 @@ std::string ChooseOutputFolder(std::string& fileName) {
         fileName.clear();
         return folder;
     }
+    return CurrentFolder();
+}
+
+std::string CurrentFolder() {
     char buffer[kShortTextMax + 1];
     DWORD length = GetCurrentDirectoryA(kShortTextMax, buffer);
     // A current folder that cannot be had or does not fit stays empty: names are then taken
@@ -52,5 +56,5 @@ std::string ChooseReceiveTarget(ReceiverRun& run) {
         }
         return run.proposedName;
     }
-    return CreateTemporaryFile();
+    return TemporaryFileName();
 }

@@ -26,9 +26,10 @@ SplitCount WriteSectionFiles(const BackupImage& image, const std::string& folder
         ++count.found;
         // Built whole: a path too long to hold fails to be created, it is never cut.
         std::string path = folder + SectionFileName(image, index);
+        // A broken entry costs its own file only: the walk goes on to the directory's end.
         if (!SectionIsIntact(image, index)) {
             ShowBox(CannotCreateFileText(path, kInvalidData), kStyleWarning);
-            break;
+            continue;
         }
         // Never through a link in the folder: it could point at any file outside it.
         HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

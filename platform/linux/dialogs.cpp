@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "explanation.h"
+#include "interrupts.h"
 #include "port_explanation.h"
 #include "status_line.h"
 #include "text_boundary.h"
@@ -142,7 +143,11 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
     asked.dir = SystemFromAnsi(dialog->lpstrInitialDir != nullptr ? dialog->lpstrInitialDir : "");
     asked.file = SystemFromAnsi(dialog->lpstrFile != nullptr ? dialog->lpstrFile : "");
     ClearStatusLine();
-    return HandBackFile(dialog, question, AskForFile(CurrentUiMode(), asked));
+    // A signal that came before the dialog, or while it was open, ends the run here.
+    EndIfInterrupted();
+    std::optional<std::string> chosen = AskForFile(CurrentUiMode(), asked);
+    EndIfInterrupted();
+    return HandBackFile(dialog, question, chosen);
 }
 
 }  // namespace
@@ -194,7 +199,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
         ExplainFailure(why);
     }
     question.explanation = TakeExplanation();
+    EndIfInterrupted();
     int answer = CurrentUiMode().answerBox(question);
+    EndIfInterrupted();
     RecordBox(question, answer);
     if (offerAnotherPort) {
         OfferAnotherPort();

@@ -35,6 +35,7 @@ const NumberMeaning kMeanings[] = {
     {183, "složka nebo soubor toho jména již existuje"},
     {206, "název nebo cesta je příliš dlouhá (nejvýš 255 bajtů)"},
     {8, "nedostatek paměti"},
+    {13, "záznam v adresáři oddílů je neplatný, záloha je poškozená; ostatní oddíly se zapíší"},
 };
 
 std::string MeaningOf(long number) {

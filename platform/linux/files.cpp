@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "capture.h"
 #include "errors.h"
+#include "file_attributes.h"
 #include "handles.h"
 #include "interrupts.h"
 #include "text_boundary.h"
@@ -61,10 +63,28 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
     return link(from.c_str(), to.c_str()) == 0;
 }
 
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// Puts the file's content on the disk.
+bool SyncFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    bool done = fsync(fd) == 0 || errno == EINVAL;
+    int err = errno;
+    close(fd);
+    errno = err;
+    return done;
+}
+
+// Puts the entries of the folder holding `path` on the disk, once a file was put there: the
+// file is then in place after a power cut too. What is in place already stays so on a failure.
+void SyncFolderOf(const std::string& path) {
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (fd >= 0) {
+        [[maybe_unused]] bool synced = fsync(fd) == 0;
+        close(fd);
+    }
 }
 
 // Writes what `source` holds into the existing `to` itself, which so stays the file it was
@@ -111,6 +131,9 @@ bool ReplaceKeepingIdentity(const std::string& from, const std::string& to,
         bool swapped = real != nullptr && fchown(source, old.st_uid, old.st_gid) == 0 &&
                        fchmod(source, old.st_mode & 07777) == 0 && fsync(source) == 0 &&
                        rename(from.c_str(), real) == 0;
+        if (swapped) {
+            SyncFolderOf(real);
+        }
         std::free(real);
         if (swapped) {
             close(source);
@@ -127,6 +150,33 @@ bool ReplaceKeepingIdentity(const std::string& from, const std::string& to,
     return written;
 }
 
+// The path a file to open or make new is taken at: a link is followed once, by hand, where its
+// folder allows it as the kernel's protection of links in shared folders does, whether that
+// protection is on or not; another user's link in such a folder is refused (empty path).
+std::string FollowedForCreation(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        return path;
+    }
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    struct stat folderInfo {};
+    if (stat(folder.empty() ? "/" : folder.c_str(), &folderInfo) != 0) {
+        return "";
+    }
+    bool shared = (folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH);
+    if (shared && link.st_uid != geteuid() && link.st_uid != folderInfo.st_uid) {
+        return "";
+    }
+    char named[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), named, sizeof named - 1);
+    if (length <= 0) {
+        return "";
+    }
+    std::string target(named, static_cast<size_t>(length));
+    return target[0] == '/' ? target : folder + "/" + target;
+}
+
 }  // namespace
 
 bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
@@ -139,7 +189,7 @@ bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
 }
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation,
-                   DWORD flagsAndAttributes, HANDLE) {
+                   DWORD flagsAndAttributes, HANDLE templateFile) {
     if (IsPortName(name)) {
         return OpenPortDevice(name);
     }
@@ -154,6 +204,14 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
         flags |= O_CREAT;
     } else if (creation == CREATE_NEW) {
         flags |= O_CREAT | O_EXCL;
+    } else if (creation == OPEN_ALWAYS) {
+        path = FollowedForCreation(path);
+        if (path.empty()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        flags |= O_CREAT;
+        flagsAndAttributes |= FILE_FLAG_OPEN_REPARSE_POINT;  // no link further on
     }
     bool noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
     if (noFollow) {
@@ -196,6 +254,11 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creatio
         FailWithErrno(path.c_str());
         close(fd);
         return INVALID_HANDLE_VALUE;
+    }
+    // Only a file made new here takes the template's rights and attributes, before any data.
+    HandleObject* model = ObjectOf(templateFile);
+    if (creation == CREATE_NEW && model != nullptr && !model->isPort) {
+        TakeAttributesOf(fd, model->fd);
     }
     SetLastError(ERROR_SUCCESS);
     auto* object = new HandleObject;
@@ -315,6 +378,57 @@ DWORD GetFileType(HANDLE file) {
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? FILE_TYPE_PIPE : FILE_TYPE_UNKNOWN;
 }
 
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+    HandleObject* object = ObjectOf(file);
+    struct stat status;
+    if (object == nullptr || fstat(object->fd, &status) != 0) {
+        return FailWithErrno();
+    }
+    *info = {};
+    uint64_t size = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+    uint64_t index = status.st_ino;
+    info->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
+    info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    info->nFileSizeLow = static_cast<DWORD>(size);
+    info->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+    info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    info->nFileIndexLow = static_cast<DWORD>(index);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info,
+                                DWORD size) {
+    HandleObject* object = ObjectOf(file);
+    if (object == nullptr || infoClass != FileAllocationInfo ||
+        size < sizeof(FILE_ALLOCATION_INFO)) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    int64_t bytes = static_cast<FILE_ALLOCATION_INFO*>(info)->AllocationSize.QuadPart;
+    if (bytes > 0 && fallocate(object->fd, FALLOC_FL_KEEP_SIZE, 0, bytes) != 0) {
+        int err = errno;
+        // Gives back what was taken past the end before the disk filled.
+        struct stat status;
+        if (fstat(object->fd, &status) == 0) {
+            [[maybe_unused]] bool released = ftruncate(object->fd, status.st_size) == 0;
+        }
+        errno = err;
+        return FailWithErrno();
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    HandleObject* object = ObjectOf(file);
+    if (object == nullptr) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    return fsync(object->fd) == 0 || errno == EINVAL ? TRUE : FailWithErrno();
+}
+
 BOOL DeleteFileA(LPCSTR name) {
     std::string path;
     if (!SystemPath(name, path)) {
@@ -401,8 +515,13 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     if (!SystemPath(existing, from) || !SystemPath(newName, to)) {
         return FALSE;
     }
-    bool moved = (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str()) == 0
-                                                     : PlaceWithoutReplacing(from, to);
+    bool through = (flags & MOVEFILE_WRITE_THROUGH) != 0;
+    bool moved = (!through || SyncFile(from)) &&
+                 ((flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str()) == 0
+                                                      : PlaceWithoutReplacing(from, to));
+    if (moved && through) {
+        SyncFolderOf(to);
+    }
     if (!moved) {
         return FailWithErrno(to.c_str());
     }

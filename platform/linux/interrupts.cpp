@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "progress_window.h"
+#include "questions.h"
 #include "status_display.h"
 #include "win32.h"
 
@@ -20,7 +21,6 @@ namespace {
 const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t noted = 0;
 bool watching = false;
-struct sigaction previous[3];
 std::vector<PHANDLER_ROUTINE> handlers;
 // A pipe the handler writes to, so that a signal that comes just before a wait still wakes it.
 // Cheaper per wait than blocking the signals around it.
@@ -35,18 +35,37 @@ void Note(int signal) {
     errno = saved;
 }
 
-[[noreturn]] void EndForSignal(int signal) {
-    EndStatusLineInterrupted();
-    DWORD event = signal == SIGINT ? CTRL_C_EVENT : CTRL_CLOSE_EVENT;
+// The handlers registered with SetConsoleCtrlHandler clean up, newest first, then the run ends.
+[[noreturn]] void EndAfterHandlers(DWORD event, UINT exitCode) {
     for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
         (*handler)(event);
     }
-    ExitProcess(128 + static_cast<UINT>(signal));
+    ExitProcess(exitCode);
+}
+
+[[noreturn]] void EndForSignal(int signal) {
+    EndStatusLineInterrupted();
+    EndAfterHandlers(signal == SIGINT ? CTRL_C_EVENT : CTRL_CLOSE_EVENT,
+                     128 + static_cast<UINT>(signal));
 }
 
 }  // namespace
 
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
+    // Without a handler: the interrupting signals are held off, and come once let through. One
+    // that came before they are held off ends the run first.
+    if (handler == nullptr) {
+        if (add) {
+            EndIfInterrupted();
+        }
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : kSignals) {
+            sigaddset(&held, signal);
+        }
+        sigprocmask(add ? SIG_BLOCK : SIG_UNBLOCK, &held, nullptr);
+        return TRUE;
+    }
     if (add) {
         handlers.push_back(handler);
     } else {
@@ -65,18 +84,17 @@ void WatchInterrupts() {
         return;
     }
     watching = true;
-    noted = 0;
     int ends[2];
     if (wakeRead < 0 && pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
         wakeRead = ends[0];
         wakeWrite = ends[1];
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int signal : kSignals) {
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
         action.sa_handler = Note;  // no SA_RESTART: a wait returns at once
         sigemptyset(&action.sa_mask);
-        sigaction(kSignals[i], &action, &previous[i]);
+        sigaction(signal, &action, nullptr);
     }
 }
 
@@ -85,12 +103,19 @@ void StopWatchingInterrupts() {
         return;
     }
     watching = false;
-    for (int i = 0; i < 3; ++i) {
-        sigaction(kSignals[i], &previous[i], nullptr);
-    }
+    // The signals stay noted after the port closes: the run's end at its next question, or
+    // before it puts files in place, still removes what it made.
+    EndIfInterrupted();
+}
+
+void EndIfInterrupted() {
     if (noted != 0) {
         EndForSignal(noted);
     }
+}
+
+void EndUnanswered() {
+    EndAfterHandlers(CTRL_CLOSE_EVENT, 125);
 }
 
 int PollPort(int fd, short events, short& revents, int64_t timeoutMs) {

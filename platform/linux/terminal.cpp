@@ -90,8 +90,20 @@ struct sigaction previousInterrupt;
 const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previousEnding[3];
 
+// A run that ends on its own for the signal (it has a handler for it) gets it, and the question
+// ends as Ctrl-C ends it; any other run ends as the signal ends it.
 void RestoreAndEnd(int signal) {
-    tcsetattr(TheChannel().in, TCSANOW, &savedSettings);
+    if (singleKeys) {
+        tcsetattr(TheChannel().in, TCSANOW, &savedSettings);
+    }
+    for (int i = 0; i < 3; ++i) {
+        void (*earlier)(int) = previousEnding[i].sa_handler;
+        if (kEndingSignals[i] == signal && earlier != SIG_DFL && earlier != SIG_IGN) {
+            earlier(signal);
+            interrupted = 1;
+            return;
+        }
+    }
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -143,11 +155,11 @@ bool TerminalHasStyle() {
 TerminalQuestion::TerminalQuestion(bool keys) {
     interrupted = 0;
     Handle(SIGINT, NoteInterrupt, &previousInterrupt);
+    for (int i = 0; i < 3; ++i) {
+        Handle(kEndingSignals[i], RestoreAndEnd, &previousEnding[i]);
+    }
     singleKeys = keys && tcgetattr(TheChannel().in, &savedSettings) == 0;
     if (singleKeys) {
-        for (int i = 0; i < 3; ++i) {
-            Handle(kEndingSignals[i], RestoreAndEnd, &previousEnding[i]);
-        }
         termios settings = savedSettings;
         settings.c_lflag &= ~(ICANON | ECHO);
         settings.c_cc[VMIN] = 1;
@@ -159,10 +171,10 @@ TerminalQuestion::TerminalQuestion(bool keys) {
 TerminalQuestion::~TerminalQuestion() {
     if (singleKeys) {
         tcsetattr(TheChannel().in, TCSANOW, &savedSettings);
-        for (int i = 0; i < 3; ++i) {
-            sigaction(kEndingSignals[i], &previousEnding[i], nullptr);
-        }
         singleKeys = false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        sigaction(kEndingSignals[i], &previousEnding[i], nullptr);
     }
     sigaction(SIGINT, &previousInterrupt, nullptr);
 }

@@ -12,7 +12,7 @@ namespace {
                  "%s\nnobody can answer this: no desktop dialogs (a display and zenity) and no "
                  "terminal; ZEL_UI=script with ZEL_ANSWERS answers from a file\n",
                  asking.c_str());
-    ExitProcess(125);
+    EndUnanswered();
 }
 
 int AnswerBox(const BoxQuestion& box) {

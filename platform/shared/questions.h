@@ -49,6 +49,10 @@ BOOL HandBackFile(OPENFILENAMEA* dialog, const FileQuestion& question,
 
 // Script mode: the answers from the file named by ZEL_ANSWERS, one per line, in order. With
 // none left, or one that does not fit, the run ends with exit code 125 at once.
+
+// The end of a run that nobody can answer: exit code 125 at once. The run's own files that it
+// registered to remove on its end go first (the user's files are never touched).
+[[noreturn]] void EndUnanswered();
 int ScriptAnswerBox(const BoxQuestion& box);
 // The name as the script gives it (the caller resolves it), or nothing for CANCEL.
 std::optional<std::string> ScriptAnswerFile(const FileQuestion& dialog);

@@ -31,7 +31,7 @@ std::string NextAnswer(const std::string& asking) {
     static size_t next = 0;
     if (next >= answers.size()) {
         std::fprintf(stderr, "no scripted answer left\n%s\n", asking.c_str());
-        ExitProcess(125);
+        EndUnanswered();
     }
     return answers[next++];
 }
@@ -39,7 +39,7 @@ std::string NextAnswer(const std::string& asking) {
 [[noreturn]] void RefuseAnswer(const std::string& answer, const std::string& asking) {
     std::fprintf(stderr, "scripted answer \"%s\" does not fit\n%s\n", answer.c_str(),
                  asking.c_str());
-    ExitProcess(125);
+    EndUnanswered();
 }
 
 }  // namespace

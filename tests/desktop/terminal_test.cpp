@@ -2,6 +2,7 @@
 // prompt offers the proposed name, Ctrl-C and Ctrl-D cancel and leave the terminal as it
 // was; the progress line of a transfer; why a port would not open.
 #include <grp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -375,6 +376,43 @@ TEST_F(TerminalRun, CtrlCEndsTheLineWithAWordThatTheRunWasInterrupted) {
     EXPECT_TRUE(end == "\r\nPřerušeno.\r\n" || end == "^C\r\nPřerušeno.\r\n") << out;
     EXPECT_FALSE(fs::exists(dir / "got.txt"));
     EXPECT_FALSE(fs::exists(dir / ".got.txt.zelpart"));
+}
+
+// A signal while a question waits on the terminal ends the run at once, and what the run made
+// goes with it: the received data waiting in the temporary file for a name, or beside the target.
+TEST_F(TerminalRun, SignalAtAQuestionRemovesWhatTheRunMade) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> faults;
+        const char* question;
+        int signal;
+    };
+    const Case cases[] = {
+        {"SIGTERM at the save dialog", {}, {}, "uložit jako", SIGTERM},
+        {"SIGHUP at the save dialog", {}, {}, "uložit jako", SIGHUP},
+        {"SIGTERM at the incomplete text's question",
+         {"dopis.txt"},
+         {"--fault", "silence:1"},
+         "Chcete neúplný soubor uložit?",
+         SIGTERM},
+    };
+    fs::path temporary = dir / "tmp" / ("zel-" + std::to_string(getuid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(dir / "device.txt", PatternBytes(3000, 6));
+        std::vector<std::string> simArguments = c.faults;
+        simArguments.insert(simArguments.end(), {"--no-name", "send", "device.txt"});
+        Emulator sim = StartEmulator(simArguments);
+        TerminalSession session = StartZelpull(c.arguments, sim.line, "tty");
+        ASSERT_TRUE(WaitForOutput(session, c.question)) << session.output;
+        kill(session.pid, c.signal);
+        EXPECT_EQ(FinishTerminal(session), 128 + c.signal) << session.output;
+        FinishEmulator(sim);
+        EXPECT_TRUE(fs::is_empty(temporary));
+        EXPECT_FALSE(fs::exists(dir / ".dopis.txt.zelpart"));
+        EXPECT_FALSE(fs::exists(dir / "dopis.txt"));
+    }
 }
 
 TEST_F(TerminalRun, LineIsCutToTheWidthOfANarrowTerminal) {

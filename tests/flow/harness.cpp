@@ -200,6 +200,7 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
     if (UnderWine()) {
         argv.insert(argv.begin(), "wine");
     }
+    argv.insert(argv.begin(), wrapper.begin(), wrapper.end());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> env = environment;
     env["ZEL_UI"] = "script";

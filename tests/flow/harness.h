@@ -83,6 +83,7 @@ class FlowTest : public ::testing::Test {
     fs::path dir;
     fs::path workDir;  // where the program starts; `dir` when empty
     uid_t user = 0;    // when not 0 (and the tests run as root), the program runs as this user
+    std::vector<std::string> wrapper;  // a program the run goes through (strace), its arguments
     // Standard output into RunResult::output, through a file "stdout.txt" in `dir`; else it
     // goes where the test's own goes.
     bool captureOutput = false;

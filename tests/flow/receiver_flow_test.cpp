@@ -240,11 +240,9 @@ TEST_F(ReceiverFlow, SaveLoopComesBackUntilSavedOrDiscarded) {
     // ACCEPT of a path in a missing folder fails once more; the scripted answers run out.
     EXPECT_EQ(run.transcript[5]["style"], 16);
     EXPECT_EQ(run.exitCode, 125);
-    // Nothing deleted meanwhile.
-    ASSERT_EQ(TemporaryFiles().size(), 1u);
-    EXPECT_TRUE(IsRunTemporaryFile(TemporaryFiles()[0].string()));
-    EXPECT_EQ(ReadFileBytes(TemporaryFiles()[0]), "data");
-    fs::remove(TemporaryFiles()[0]);
+    // The run's own temporary file goes with its end, unanswered too; nothing else was made.
+    EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+    EXPECT_TRUE(LeftFiles(dir).empty());
 
     answers = {"CANCEL", "YES"};
     run = Receive("data", {"--no-name"}, {});

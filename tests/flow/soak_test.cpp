@@ -5,6 +5,8 @@
 //
 // ZEL_SOAK_SEED sets the seed (printed at the start), ZEL_SOAK_COUNT the number of transfers
 // in each direction; a failure names the seed and the transfer.
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "needed_tool.h"
 #include "receiver_fixture.h"
 
 namespace {
@@ -521,6 +524,86 @@ TEST_F(Soak, DeviceTakesWithFaults) {
         EXPECT_EQ(OutcomeBoxes(run, instructions), std::vector<std::string>{e.message});
         EXPECT_EQ(instructions, s.mode == 1 ? 0 : 1);
         EXPECT_EQ(LeftFiles(), left);
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
+// A complete backup put in place on a small file system nearly full, with a signal or kill -9
+// drawn at a step of the swap: after the next run into the same target the four parts are all
+// old or all new, no staging file or record is left, and a run that found no room changed
+// nothing.
+TEST_F(Soak, BackupSwapUnderSignalsOnANearlyFullDisk) {
+    SKIP_UNDER_WINE("strace, signals and a tmpfs of the Linux host");
+    SKIP_WITHOUT_TOOL("strace");
+    const char* const signals[] = {"SIGTERM", "SIGHUP", "SIGINT", "SIGKILL"};
+    const char* const calls[] = {"rename", "fsync", "unlink"};
+    std::mt19937 seeds(seed + 2);
+    for (uint32_t transfer = 0; transfer < count; ++transfer) {
+        std::mt19937 random(seeds());
+        EmptyFolder();
+        fs::path disk = dir / "disk";
+        fs::create_directories(disk);
+        bool mounted = mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") == 0;
+        SKIP_UNLESS_FOUND(mounted, "a small tmpfs (mounted as root)");
+        std::vector<std::string> old;
+        std::vector<std::string> fresh;
+        std::vector<std::string> simArguments = {"send"};
+        for (int part = 0; part < 4; ++part) {
+            std::string name = "z.ze" + std::to_string(part);
+            old.push_back("older " + std::to_string(part));
+            fresh.push_back(PatternBytes(200 + random() % 4000, part + 1));
+            WriteFileBytes(disk / name, old.back());
+            WriteFileBytes(dir / "device" / name, fresh.back());
+            simArguments.push_back("device/" + name);
+        }
+        // Room left: from none at all to plenty, in pages.
+        struct statvfs info {};
+        statvfs(disk.c_str(), &info);
+        uint64_t page = info.f_frsize;
+        uint64_t room = page * (random() % 12);
+        uint64_t free = uint64_t{info.f_bavail} * page;
+        WriteFileBytes(disk / "plno", std::string(free > room ? free - room : 0, 'x'));
+        std::string inject = std::string(calls[random() % 3]) + ":signal=" + signals[random() % 4] +
+                             ":when=" + std::to_string(1 + random() % 4);
+        std::string description = "ZEL_SOAK_SEED=" + std::to_string(seed) + ", transfer " +
+                                  std::to_string(transfer) + ": " + inject + ", " +
+                                  std::to_string(room / page) + " pages free";
+        SCOPED_TRACE(description);
+
+        Emulator sim = StartEmulator(simArguments);
+        wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=" + inject};
+        RunResult run = Run("zelpull", {"/b", "disk/z.ze0"}, sim.line, kRunLimitMs);
+        wrapper.clear();
+        FinishEmulator(sim, kRunLimitMs);
+        EXPECT_FALSE(run.timedOut);
+        // The next run into the same target finishes or undoes what the first left.
+        Run("zelpull", {"/b", "disk/z.ze0"}, (dir / "zadny-port").string(), kRunLimitMs);
+        int isNew = 0;
+        int isOld = 0;
+        for (int part = 0; part < 4; ++part) {
+            std::string content = ReadFileBytes(disk / ("z.ze" + std::to_string(part)));
+            isNew += content == fresh[part];
+            isOld += content == old[part];
+        }
+        EXPECT_TRUE(isNew == 4 || isOld == 4) << isNew << " new, " << isOld << " old";
+        if (run.exitCode == 0) {
+            EXPECT_EQ(isNew, 4);
+        }
+        // kill -9 leaves staging files beside the targets: whose they are, no later run can
+        // tell, so they stay; a signal that can be handled leaves none.
+        bool killed = inject.find("SIGKILL") != std::string::npos;
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(disk)) {
+            std::string name = entry.path().filename().string();
+            if (!(killed && name.size() > 8 && name.compare(name.size() - 8, 8, ".zelpart") == 0)) {
+                left.insert(name);
+            }
+        }
+        EXPECT_EQ(left, (std::set<std::string>{"plno", "z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+        umount2(disk.c_str(), MNT_DETACH);
         if (HasFailure()) {
             break;
         }

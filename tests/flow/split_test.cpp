@@ -2,6 +2,7 @@
 // plural forms, the folder question, the failures, the open dialog, and crafted backups.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
 #include "harness.h"
@@ -422,7 +423,7 @@ TEST_F(Split, CraftedNamesStayInsideTheFolder) {
     EXPECT_EQ(ReadFileBytes(dir / "zaloha" / ".._.._x.zel"), backup.SectionFile(0));
 }
 
-TEST_F(Split, BrokenEntryEndsTheWalkWithAWarning) {
+TEST_F(Split, BrokenEntryCostsOnlyItsOwnFile) {
     struct Case {
         const char* what;
         size_t start;
@@ -431,41 +432,49 @@ TEST_F(Split, BrokenEntryEndsTheWalkWithAWarning) {
     const Case cases[] = {
         {"end past the image", 0xFFF00, 0x100001},
         {"start past the image", 0xFFFFFF, 0xFFFFFF},
-        {"end below start", 0x3000, 0x2000},
+        {"end below start", 1000, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir / "zaloha");
         Backup backup;
-        backup.AddSection("Dobry", 0x1000, 0x10);
+        backup.AddSection("P", 512, 88);
         backup.AddEntry("Vadny", c.start, c.end);
-        backup.AddSection("Dalsi", 0x1100, 0x10);  // after a broken entry nothing is trusted
+        backup.AddEntry("C", 0xFFFFF, 0x100000);  // the image's last byte
+        backup.AddSection("Q", 600, 100);
         backup.WriteParts(dir / "zaloha.ze");
         RunResult run = Run("zelsever", {"zaloha.ze0"});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(
-            run.transcript,
-            (std::vector<Json>{Box("POZOR! Nelze vytvořit soubor " +
-                                       ProgramPath("zaloha/Vadny.zel") + " [kód 13]!",
-                                   48),
-                               Box("POZOR! Vytvořen pouze 1 z\u00A0celkového počtu 2 soubory!", 48),
-                               Shell("zaloha")}));
-        EXPECT_EQ(FilesBelow(dir / "zaloha"), std::set<std::string>{"Dobry.zel"});
+        EXPECT_EQ(run.transcript,
+                  (std::vector<Json>{
+                      Box("POZOR! Nelze vytvořit soubor " + ProgramPath("zaloha/Vadny.zel") +
+                              " [kód 13]!",
+                          48),
+                      Box("POZOR! Vytvořeny pouze 3 z\u00A0celkového počtu 4 soubory!", 48),
+                      Shell("zaloha")}));
+        EXPECT_EQ(FilesBelow(dir / "zaloha"), (std::set<std::string>{"P.zel", "C.zel", "Q.zel"}));
+        EXPECT_EQ(ReadFileBytes(dir / "zaloha" / "C.zel").size(), 129u);
+        EXPECT_EQ(ReadFileBytes(dir / "zaloha" / "Q.zel"), backup.SectionFile(3));
     }
 }
 
-TEST_F(Split, GarbageBackupGivesOneWarning) {
+TEST_F(Split, GarbageBackupWarnsForEveryEntryToTheImagesEnd) {
     for (int part = 0; part < 4; ++part) {
         WriteFileBytes(dir / ("smeti.ze" + std::to_string(part)),
                        std::string(kSlots[part + 1] - kSlots[part], 'A'));
     }
     RunResult run = Run("zelsever", {"smeti.ze0"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(BoxTexts(run),
-              (std::vector<std::string>{
-                  "POZOR! Nelze vytvořit soubor " +
-                      ProgramPath("smeti/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.zel") + " [kód 13]!",
-                  "POZOR! Rozdělení zálohy selhalo!"}));
+    std::vector<std::string> texts = BoxTexts(run);
+    // One entry every 80 bytes, all broken; the last lies partly past the image, its name cut.
+    auto warning = [](const std::string& name) {
+        return "POZOR! Nelze vytvořit soubor " + ProgramPath("smeti/" + name + ".zel") +
+               " [kód 13]!";
+    };
+    ASSERT_EQ(texts.size(), 0x100000 / 80 + 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), warning(std::string(32, 'A'))), 0x100000 / 80);
+    EXPECT_EQ(texts[texts.size() - 2], warning(std::string(16, 'A')));
+    EXPECT_EQ(texts.back(), "POZOR! Rozdělení zálohy selhalo!");
     EXPECT_TRUE(fs::is_empty(dir / "smeti"));
 }
 

@@ -20,6 +20,8 @@ TEST(Explanation, NumberOfAnErrorOrWarningBoxIsExplained) {
          "Kód 150: disk je chráněn proti zápisu"},
         {"Příjem", "POZOR! Nelze uložit soubor a.txt [kód 112]!", 48, "Kód 112: disk je plný."},
         {"Rozdělení", "CHYBA! Nelze vytvořit složku /x/a [kód 5]!", 16, "Kód 5: přístup odepřen"},
+        {"Rozdělení", "POZOR! Nelze vytvořit soubor z/A.zel [kód 13]!", 48,
+         "Kód 13: záznam v adresáři oddílů je neplatný"},
         {"Příjem", "CHYBA! Nelze uložit soubor a.txt [kód 9999]!", 16,
          "Kód 9999: chyba, kterou systém blíže neurčil."},
         {"Error", "Runtime error 101 at 0x0040A1B2", 0,

@@ -1,0 +1,297 @@
+// Zelpull's staging files belong to the run: each is made new by the run itself (never a file
+// or link that was there), and it is no more readable than the target it is to become.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "receiver_fixture.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+mode_t NewFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Someone who may create files in the folder puts something under the staging file's name
+// first: the run makes a file of its own beside it and leaves the planted one alone.
+TEST_F(ReceiverFlow, TakenStagingNameIsNeverUsed) {
+    SKIP_UNDER_WINE("links and rights of the Linux layer");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::function<void()> check;
+    };
+    fs::path planted = dir / ".dopis.txt.zelpart";
+    const Case cases[] = {
+        {"a file open to all",
+         [&] {
+             WriteFileBytes(planted, "planted");
+             fs::permissions(planted, fs::perms::all & ~fs::perms::owner_exec &
+                                          ~fs::perms::group_exec & ~fs::perms::others_exec);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(planted.c_str(), kNobody, kNobody), 0);
+             }
+         },
+         [&] {
+             EXPECT_EQ(ReadFileBytes(planted), "planted");
+             EXPECT_EQ(ModeOf(planted), 0666u);
+         }},
+        {"a link to another file",
+         [&] {
+             WriteFileBytes(dir / "obet", "victim");
+             fs::create_symlink("obet", planted);
+         },
+         [&] {
+             EXPECT_EQ(fs::read_symlink(planted), "obet");
+             EXPECT_EQ(ReadFileBytes(dir / "obet"), "victim");
+         }},
+        {"a dangling link", [&] { fs::create_symlink("nikde", planted); },
+         [&] {
+             EXPECT_EQ(fs::read_symlink(planted), "nikde");
+             EXPECT_FALSE(fs::exists(dir / "nikde"));
+         }},
+    };
+    const std::string data = PatternBytes(700, 5);
+    for (bool targetThere : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (targetThere ? ", target there" : ""));
+            for (const char* name : {"dopis.txt", ".dopis.txt.zelpart", "obet"}) {
+                fs::remove(dir / name);
+            }
+            if (targetThere) {
+                WriteFileBytes(dir / "dopis.txt", "older");
+            }
+            c.plant();
+            RunResult run = Receive(data, {"--no-name"}, {"dopis.txt"});
+            EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+            EXPECT_EQ(ReadFileBytes(dir / "dopis.txt"), data);
+            c.check();
+            std::vector<std::string> expected = {".dopis.txt.zelpart", "dopis.txt"};
+            if (fs::exists(dir / "obet")) {
+                expected.push_back("obet");
+            }
+            EXPECT_EQ(LeftFiles(dir), expected);
+        }
+    }
+}
+
+// While the data arrive (and after kill -9, which no run can clean up after) the staging file
+// has the target's rights, or is private when there is no target yet; a new target then gets
+// the rights a new file gets.
+TEST_F(ReceiverFlow, StagingFileIsNoMoreReadableThanItsTarget) {
+    SKIP_UNDER_WINE("rights of the Linux layer");
+    struct Case {
+        const char* what;
+        int targetMode;  // -1: no target before the run
+        mode_t staging;
+        mode_t placed;
+    };
+    const Case cases[] = {
+        {"no target", -1, 0600, NewFileMode()},
+        {"private target", 0600, 0600, 0600},
+        {"group may read", 0640, 0640, 0640},
+        {"all may read", 0644, 0644, 0644},
+    };
+    const std::string data = PatternBytes(20000, 3);
+    WriteFileBytes(dir / "device" / "data", data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto prepare = [&] {
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                if (entry.path().filename().string().find("cil.txt") != std::string::npos) {
+                    fs::remove(entry.path());
+                }
+            }
+            if (c.targetMode >= 0) {
+                WriteFileBytes(dir / "cil.txt", "older");
+                ASSERT_EQ(chmod((dir / "cil.txt").c_str(), static_cast<mode_t>(c.targetMode)), 0);
+            }
+        };
+        prepare();
+        // Paced at the line's speed, the transfer takes seconds: killed while it runs.
+        Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
+        pid_t pid = Start("zelpull", {"cil.txt"}, sim.line);
+        fs::path staging = dir / ".cil.txt.zelpart";
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(staging) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGKILL);
+        Wait(pid, "zelpull");
+        FinishEmulator(sim);
+        ASSERT_TRUE(fs::exists(staging));
+        EXPECT_EQ(ModeOf(staging), c.staging);
+
+        prepare();
+        RunResult run = Receive(data, {"--no-name"}, {"cil.txt"});
+        EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+        EXPECT_EQ(ReadFileBytes(dir / "cil.txt"), data);
+        EXPECT_EQ(ModeOf(dir / "cil.txt"), c.placed);
+    }
+}
+
+// The target is what its name led to when the transfer began: a name that leads elsewhere by
+// the end (a new link, another file) takes no data; the user is told, and the data stay
+// beside it under a visible name.
+TEST_F(ReceiverFlow, NameChangedDuringTheTransferTakesNoData) {
+    SKIP_UNDER_WINE("links of the Linux layer");
+    struct Case {
+        const char* what;
+        bool targetThere;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    fs::path target = dir / "dopis.txt";
+    auto toVictim = [&] {
+        fs::remove(target);
+        fs::create_symlink("obet", target);
+    };
+    auto stillLink = [&] { EXPECT_EQ(fs::read_symlink(target), "obet"); };
+    const Case cases[] = {
+        {"a new link where no file was", false, toVictim, stillLink},
+        {"the file replaced by a link", true, toVictim, stillLink},
+        {"the file replaced by another", true,
+         [&] {
+             WriteFileBytes(dir / "jiny", "someone's");
+             fs::rename(dir / "jiny", target);
+         },
+         [&] { EXPECT_EQ(ReadFileBytes(target), "someone's"); }},
+    };
+    const std::string data = PatternBytes(20000, 8);
+    WriteFileBytes(dir / "device" / "data", data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"dopis.txt", "dopis.txt.zelpart", "obet"}) {
+            fs::remove(dir / name);
+        }
+        WriteFileBytes(dir / "obet", "victim");
+        if (c.targetThere) {
+            WriteFileBytes(target, "older");
+        }
+        // Paced at the line's speed, the transfer takes seconds: the name changes meanwhile.
+        Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
+        pid_t pid = Start("zelpull", {"dopis.txt"}, sim.line);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(dir / ".dopis.txt.zelpart") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        c.change();
+        RunResult run = Wait(pid, "zelpull");
+        FinishEmulator(sim);
+        EXPECT_EQ(BoxTexts(run),
+                  std::vector<std::string>{"CHYBA! Nelze uložit soubor dopis.txt [kód 32]!"});
+        EXPECT_EQ(ReadFileBytes(dir / "obet"), "victim");
+        c.check();
+        EXPECT_EQ(ReadFileBytes(dir / "dopis.txt.zelpart"), data);
+        EXPECT_FALSE(fs::exists(dir / ".dopis.txt.zelpart"));
+    }
+}
+
+// A target replaced by a new file keeps its extended attributes (and so its ACL), which the
+// staging file takes from it before any data.
+TEST_F(ReceiverFlow, ReplacedTargetKeepsItsExtendedAttributes) {
+    SKIP_UNDER_WINE("extended attributes of the Linux layer");
+    fs::path target = dir / "znacky.txt";
+    WriteFileBytes(target, "older");
+    const std::string value = "zel";
+    if (setxattr(target.c_str(), "user.zel", value.data(), value.size(), 0) != 0) {
+        GTEST_SKIP() << "the test folder's file system keeps no user attributes";
+    }
+    const std::string data = PatternBytes(500, 7);
+    RunResult run = Receive(data, {"--no-name"}, {"znacky.txt"});
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+    EXPECT_EQ(ReadFileBytes(target), data);
+    char kept[16] = {};
+    EXPECT_EQ(getxattr(target.c_str(), "user.zel", kept, sizeof kept), 3);
+    EXPECT_EQ(std::string(kept), value);
+}
+
+// The temporary file is made when the reception starts: a port that cannot be opened is
+// reported as such even where the temporary folder takes no file.
+// A link that names no file yet, given as the target: the file it names is made and takes the
+// data, the link stays; but not through another user's link in a folder anyone may write,
+// which the kernel's protection of links would refuse (were it on: it is off on some systems).
+TEST_F(ReceiverFlow, LinkToAMissingFileMakesThatFile) {
+    SKIP_UNDER_WINE("links of the Linux host");
+    struct Case {
+        const char* what;
+        const char* folder;
+        bool shared;      // the folder anyone may write, that keeps others' files (1777)
+        uid_t linkOwner;  // 0: the user's own
+        bool followed;
+    };
+    const bool root = geteuid() == 0;
+    const Case cases[] = {
+        {"a link of the user's own", "vlastni", false, 0, true},
+        {"the user's own link in a shared folder", "sdilena-vlastni", true, 0, true},
+        {"another user's link in a shared folder", "sdilena-cizi", true, kNobody, false},
+    };
+    const std::string data = PatternBytes(700, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.linkOwner != 0 && !root) {
+            continue;  // a link of another user's needs root to make
+        }
+        fs::path folder = dir / c.folder;
+        fs::create_directories(folder);
+        if (c.shared) {
+            fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        }
+        fs::create_symlink("novy.txt", folder / "dopis.txt");
+        if (c.linkOwner != 0) {
+            ASSERT_EQ(lchown((folder / "dopis.txt").c_str(), c.linkOwner, c.linkOwner), 0);
+        }
+        RunResult run = Receive(data, {"--no-name"}, {std::string(c.folder) + "/dopis.txt"});
+        EXPECT_TRUE(fs::is_symlink(folder / "dopis.txt"));
+        if (c.followed) {
+            EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+            EXPECT_EQ(ReadFileBytes(folder / "novy.txt"), data);
+            EXPECT_EQ(LeftFiles(folder), (std::vector<std::string>{"dopis.txt", "novy.txt"}));
+        } else {
+            ASSERT_EQ(BoxTexts(run).size(), 1u);
+            EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 5 at 0x", 0), 0u) << BoxTexts(run)[0];
+            EXPECT_FALSE(fs::exists(folder / "novy.txt"));
+            EXPECT_EQ(LeftFiles(folder), std::vector<std::string>{"dopis.txt"});
+        }
+    }
+}
+
+TEST_F(ReceiverFlow, TemporaryFileIsMadeOnlyOnceThePortIsOpen) {
+    SKIP_UNDER_WINE("the temporary folder of the Linux layer");
+    bool root = geteuid() == 0;
+    uid_t runAs = root ? kNobody : geteuid();
+    fs::path closed = dir / "zavrena" / ("zel-" + std::to_string(runAs));
+    fs::create_directories(closed);
+    if (root) {
+        ASSERT_EQ(chown(closed.c_str(), kNobody, kNobody), 0);
+        fs::permissions(dir, fs::perms::all);  // the run's transcript and answers
+        fs::permissions(dir / "zavrena", fs::perms::all);
+        user = kNobody;
+    }
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    environment["TMPDIR"] = (dir / "zavrena").string();
+    RunResult run = Run("zelpull", {}, (dir / "zadny-port").string());
+    user = 0;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    EXPECT_TRUE(fs::is_empty(closed));
+}
+
+}  // namespace
