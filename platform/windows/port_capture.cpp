@@ -1,8 +1,12 @@
-// ZEL_CAPTURE on Windows: the port's opening, speed and bytes go to the capture as on Linux.
-// The wrappers call the real functions and record only what concerns the open port.
+// The open port: ZEL_CAPTURE records its opening, speed and bytes as on Linux, and the
+// programs' control handlers are watched while it is open.
+// The wrappers call the real functions and record only what concerns the open port;
+// CreateFileA opens any path through its W form.
 #include <cctype>
 
 #include "capture.h"
+#include "interrupts.h"
+#include "wide_text.h"
 #include "windows_api.h"
 
 namespace {
@@ -30,9 +34,14 @@ bool IsCapturedPort(HANDLE handle) {
 
 HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                       DWORD creation, DWORD flags, HANDLE templateFile) {
-    HANDLE handle = CreateFileA(name, access, share, security, creation, flags, templateFile);
+    if (!FitsAnsiPath(name)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = CreateFileW(SystemWideFromAnsi(name).c_str(), access, share, security, creation,
+                                flags, templateFile);
     if (handle != INVALID_HANDLE_VALUE && IsPortName(name)) {
         capturedPort = handle;
+        WatchInterrupts();
         CaptureOpen(name);
         SetLastError(ERROR_SUCCESS);
     }
@@ -49,7 +58,9 @@ BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERL
 
 BOOL ZelWriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                   LPOVERLAPPED overlapped) {
+    TakeTurn();
     BOOL done = WriteFile(file, buffer, toWrite, written, overlapped);
+    GiveTurn();
     if (done && written != nullptr && IsCapturedPort(file)) {
         CaptureBytes(false, static_cast<const BYTE*>(buffer), *written);
     }
@@ -67,6 +78,10 @@ BOOL ZelSetCommState(HANDLE port, LPDCB dcb) {
 BOOL ZelCloseHandle(HANDLE object) {
     if (IsCapturedPort(object)) {
         capturedPort = INVALID_HANDLE_VALUE;
+        StopWatchingInterrupts();
     }
-    return CloseHandle(object);
+    TakeTurn();
+    BOOL done = CloseHandle(object);
+    GiveTurn();
+    return done;
 }

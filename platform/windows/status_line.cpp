@@ -4,6 +4,7 @@
 #include "status_line.h"
 
 #include "scripted.h"
+#include "wide_text.h"
 #include "windows_api.h"
 
 namespace {
@@ -17,14 +18,6 @@ HANDLE Console() {
 void WriteConsoleText(const std::wstring& text) {
     DWORD written = 0;
     WriteConsoleW(Console(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
-std::wstring Wide(const std::string& ansi) {
-    int length =
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
-    return wide;
 }
 
 }  // namespace
@@ -41,7 +34,7 @@ void WriteStatusLine(const std::string& text, int) {
     if (!StartStatusLine("")) {
         return;
     }
-    std::wstring wide = Wide(text);
+    std::wstring wide = WideFromAnsi(text);
     std::wstring line = L"\r" + wide;
     if (wide.size() < shownWidth) {
         line += std::wstring(shownWidth - wide.size(), L' ') + L"\r" + wide;
