@@ -6,6 +6,7 @@
 
 #include "capture.h"
 #include "interrupts.h"
+#include "status_wait.h"
 #include "wide_text.h"
 #include "windows_api.h"
 
@@ -50,7 +51,8 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
 
 BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
     BOOL done = ReadFile(file, buffer, toRead, read, overlapped);
-    if (done && read != nullptr && IsCapturedPort(file)) {
+    if (done && read != nullptr && *read > 0 && IsCapturedPort(file)) {
+        StatusWaitIsOver();
         CaptureBytes(true, static_cast<const BYTE*>(buffer), *read);
     }
     return done;
