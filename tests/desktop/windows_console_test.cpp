@@ -1,21 +1,27 @@
-// The Windows programs' status line on a console: wine gives a program on a pseudo-terminal
-// a console of the terminal's width (120 columns here). Run by the Windows build's tests
-// with ZEL_WINDOWS_BIN; the probe draws what a transfer draws.
+// The Windows programs on a console: wine gives a program on a pseudo-terminal a console of
+// the terminal's width (120 columns here), and turns a typed Ctrl-C into the console's
+// event. Run by the Windows build's tests with ZEL_WINDOWS_BIN; the probes draw the status
+// line as a transfer does, and hold a port open or closed when Ctrl-C comes.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "terminal_session.h"
 
 namespace {
 
-TEST(WindowsConsole, WaitShowsAfterASecondAndTheLineFitsTheConsole) {
+std::string Probe(const std::string& name) {
     const char* bin = std::getenv("ZEL_WINDOWS_BIN");
-    ASSERT_NE(bin, nullptr) << "ZEL_WINDOWS_BIN names the Windows programs' folder";
-    TerminalSession session = StartInTerminal({"wine", std::string(bin) + "/zel_status_probe.exe"},
-                                              {}, std::filesystem::temp_directory_path().string());
+    return std::string(bin != nullptr ? bin : "") + "/" + name;
+}
+
+TEST(WindowsConsole, WaitShowsAfterASecondAndTheLineFitsTheConsole) {
+    ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
+    TerminalSession session = StartInTerminal({"wine", Probe("zel_status_probe.exe")}, {},
+                                              std::filesystem::temp_directory_path().string());
     ASSERT_TRUE(WaitForOutput(session, "Data do", 60000)) << session.output;
     auto dataShown = std::chrono::steady_clock::now();
     size_t dataAt = session.output.find("Data do");
@@ -30,6 +36,26 @@ TEST(WindowsConsole, WaitShowsAfterASecondAndTheLineFitsTheConsole) {
     // Cut to the console's width, so the end of the long line never shows.
     EXPECT_EQ(session.output.find("KONEC"), std::string::npos) << session.output;
     EXPECT_EQ(FinishTerminal(session, 20000), 0);
+}
+
+// The programs' handlers run on Ctrl-C while the port is open, and only then: after the
+// transfer (at the save dialog) Ctrl-C ends the run and deletes nothing.
+TEST(WindowsConsole, CtrlCRunsTheHandlersOnlyWhileThePortIsOpen) {
+    ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
+    const std::pair<const char*, bool> cases[] = {{"open", true}, {"closed", false}};
+    for (const auto& [port, handled] : cases) {
+        SCOPED_TRACE(port);
+        TerminalSession session =
+            StartInTerminal({"wine", Probe("zel_interrupt_probe.exe"), port}, {},
+                            std::filesystem::temp_directory_path().string());
+        ASSERT_TRUE(WaitForOutput(session, "ready", 60000)) << session.output;
+        TypeKeys(session, "\x03");
+        // Ended by the Ctrl-C, long before the probe's minute is up.
+        EXPECT_NE(FinishTerminal(session, 30000), -1) << session.output;
+        EXPECT_EQ(session.output.find("handler ran") != std::string::npos, handled)
+            << session.output;
+        EXPECT_EQ(session.output.find("not interrupted"), std::string::npos) << session.output;
+    }
 }
 
 }  // namespace
