@@ -3,6 +3,7 @@
 // when ZEL_UI=script; either way recorded in the transcript.
 #include <algorithm>
 
+#include "port_explanation.h"
 #include "questions.h"
 #include "scripted.h"
 #include "status_line.h"
@@ -73,10 +74,16 @@ int ZelMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
+    // An explanation held for this box goes below its text, set apart; the transcript keeps
+    // the box's own text.
+    std::wstring shown = WideFromAnsi(text != nullptr ? text : "");
+    if (std::wstring why = TakeExplanation(); !why.empty()) {
+        shown += L"\n\n" + why;
+    }
     int answer =
         ScriptedRun()
             ? ScriptAnswerBox(question)
-            : MessageBoxW(owner, WideFromAnsi(text != nullptr ? text : "").c_str(),
+            : MessageBoxW(owner, shown.c_str(),
                           caption != nullptr ? WideFromAnsi(caption).c_str() : nullptr, type);
     RecordBox(question, answer);
     return answer;

@@ -6,6 +6,7 @@
 
 #include "capture.h"
 #include "interrupts.h"
+#include "port_explanation.h"
 #include "status_wait.h"
 #include "wide_text.h"
 #include "windows_api.h"
@@ -40,6 +41,11 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     }
     HANDLE handle = CreateFileW(SystemWideFromAnsi(name).c_str(), access, share, security, creation,
                                 flags, templateFile);
+    if (handle == INVALID_HANDLE_VALUE && IsPortName(name)) {
+        DWORD error = GetLastError();
+        ExplainFailure(PortRefusal(name, error));
+        SetLastError(error);
+    }
     if (handle != INVALID_HANDLE_VALUE && IsPortName(name)) {
         capturedPort = handle;
         WatchInterrupts();

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "terminal_session.h"
@@ -56,6 +58,49 @@ TEST(WindowsConsole, CtrlCRunsTheHandlersOnlyWhileThePortIsOpen) {
             << session.output;
         EXPECT_EQ(session.output.find("not interrupted"), std::string::npos) << session.output;
     }
+}
+
+// A port that is not there is explained in Czech on the console, with the ports there are
+// (the prefix has COM1 and COM2) and where the setting lives; the box keeps its own text.
+// That a busy port is told apart shows only on real Windows: wine opens a held port again.
+TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
+    ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
+    ASSERT_NE(std::getenv("WINEPREFIX"), nullptr);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zel-windows-port";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "answers.txt").close();
+    const std::pair<const char*, const char*> cases[] = {{"5", "COM5"}, {"10", "COM:"}};
+    for (const auto& [setting, port] : cases) {
+        SCOPED_TRACE(port);
+        std::ofstream(std::filesystem::path(std::getenv("WINEPREFIX")) / "drive_c" / "windows" /
+                      "win.ini")
+            << "[ZEL]\r\nPort=" << setting << "\r\n";
+        std::filesystem::remove(dir / "transcript.jsonl");
+        TerminalSession session =
+            StartInTerminal({"wine", Probe("zelpull.exe"), "prijato.txt"},
+                            {{"ZEL_UI", "script"},
+                             {"ZEL_ANSWERS", (dir / "answers.txt").string()},
+                             {"ZEL_TRANSCRIPT", (dir / "transcript.jsonl").string()}},
+                            dir.string());
+        EXPECT_TRUE(WaitForOutput(session, "(Port=3 je COM3).", 60000)) << session.output;
+        EXPECT_NE(FinishTerminal(session, 30000), -1);
+        // The console wraps the long line at its width: its parts, each within one row.
+        for (const std::string& part :
+             {std::string("Port ") + port + " v tomto počítači není.",
+              std::string("Sériové porty, které tu jsou: COM1, COM2."),
+              std::string("Port se nastavuje v souboru %WINDIR%\\win.ini,"),
+              std::string("oddíl [ZEL], řádek Port= (Port=3 je COM3).")}) {
+            EXPECT_NE(session.output.find(part), std::string::npos) << part << session.output;
+        }
+        std::ifstream transcript(dir / "transcript.jsonl");
+        std::string box((std::istreambuf_iterator<char>(transcript)),
+                        std::istreambuf_iterator<char>());
+        EXPECT_NE(
+            box.find(std::string("\"text\":\"CHYBA! Nelze otevřít sériový port ") + port + "!\""),
+            std::string::npos)
+            << box;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
