@@ -1,6 +1,7 @@
 ; The Windows installer: the three programs, a short Czech guide and the licences of what
 ; they are built with, Start-menu entries, the backups' file types, and an uninstaller that leaves
 ; nothing behind. makensis -INPUTCHARSET UTF8 -DBIN=... -DSOURCE=... -DLICENCES=... -DOUTFILE=...
+; -DVERSION=...
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -59,6 +60,8 @@ Section "Programy"
   WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup\shell\open\command" "" '"$INSTDIR\zelsever.exe" "%1"'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "ZEL"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "ZEL"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
