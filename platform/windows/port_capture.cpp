@@ -1,8 +1,14 @@
-// ZEL_CAPTURE on Windows: the port's opening, speed and bytes go to the capture as on Linux.
-// The wrappers call the real functions and record only what concerns the open port.
+// The open port: ZEL_CAPTURE records its opening, speed and bytes as on Linux, and the
+// programs' control handlers are watched while it is open.
+// The wrappers call the real functions and record only what concerns the open port;
+// CreateFileA opens any path through its W form.
 #include <cctype>
 
 #include "capture.h"
+#include "interrupts.h"
+#include "port_explanation.h"
+#include "status_wait.h"
+#include "wide_text.h"
 #include "windows_api.h"
 
 namespace {
@@ -30,9 +36,19 @@ bool IsCapturedPort(HANDLE handle) {
 
 HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                       DWORD creation, DWORD flags, HANDLE templateFile) {
-    HANDLE handle = CreateFileA(name, access, share, security, creation, flags, templateFile);
+    if (!FitsAnsiPath(name)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = CreateFileW(SystemWideFromAnsi(name).c_str(), access, share, security, creation,
+                                flags, templateFile);
+    if (handle == INVALID_HANDLE_VALUE && IsPortName(name)) {
+        DWORD error = GetLastError();
+        ExplainFailure(PortRefusal(name, error));
+        SetLastError(error);
+    }
     if (handle != INVALID_HANDLE_VALUE && IsPortName(name)) {
         capturedPort = handle;
+        WatchInterrupts();
         CaptureOpen(name);
         SetLastError(ERROR_SUCCESS);
     }
@@ -41,7 +57,8 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
 
 BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
     BOOL done = ReadFile(file, buffer, toRead, read, overlapped);
-    if (done && read != nullptr && IsCapturedPort(file)) {
+    if (done && read != nullptr && *read > 0 && IsCapturedPort(file)) {
+        StatusWaitIsOver();
         CaptureBytes(true, static_cast<const BYTE*>(buffer), *read);
     }
     return done;
@@ -49,7 +66,9 @@ BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERL
 
 BOOL ZelWriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                   LPOVERLAPPED overlapped) {
+    TakeTurn();
     BOOL done = WriteFile(file, buffer, toWrite, written, overlapped);
+    GiveTurn();
     if (done && written != nullptr && IsCapturedPort(file)) {
         CaptureBytes(false, static_cast<const BYTE*>(buffer), *written);
     }
@@ -67,6 +86,10 @@ BOOL ZelSetCommState(HANDLE port, LPDCB dcb) {
 BOOL ZelCloseHandle(HANDLE object) {
     if (IsCapturedPort(object)) {
         capturedPort = INVALID_HANDLE_VALUE;
+        StopWatchingInterrupts();
     }
-    return CloseHandle(object);
+    TakeTurn();
+    BOOL done = CloseHandle(object);
+    GiveTurn();
+    return done;
 }
