@@ -1,8 +1,12 @@
-// The open port: ZEL_CAPTURE records its opening, speed and bytes as on Linux, and the
-// programs' control handlers are watched while it is open.
+// The open port: ZEL_CAPTURE records its opening, speed and bytes as on Linux, the
+// programs' control handlers are watched while it is open, and a slow adapter is explained
+// once its speed is set.
 // The wrappers call the real functions and record only what concerns the open port;
 // CreateFileA opens any path through its W form.
 #include <cctype>
+#include <string>
+
+#include "adapter_latency.h"
 
 #include "capture.h"
 #include "interrupts.h"
@@ -14,6 +18,8 @@
 namespace {
 
 HANDLE capturedPort = INVALID_HANDLE_VALUE;
+std::string capturedName;
+bool latencyChecked = false;  // the timer is explained at the first speed set only
 
 bool IsPortName(LPCSTR name) {
     if (name == nullptr) {
@@ -48,6 +54,8 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     }
     if (handle != INVALID_HANDLE_VALUE && IsPortName(name)) {
         capturedPort = handle;
+        capturedName = name;
+        latencyChecked = false;
         WatchInterrupts();
         CaptureOpen(name);
         SetLastError(ERROR_SUCCESS);
@@ -79,6 +87,10 @@ BOOL ZelSetCommState(HANDLE port, LPDCB dcb) {
     BOOL done = SetCommState(port, dcb);
     if (done && IsCapturedPort(port)) {
         CaptureBaudRate(dcb->BaudRate);
+        if (!latencyChecked) {
+            latencyChecked = true;
+            AdviseOnLatency(capturedName, dcb->BaudRate);
+        }
     }
     return done;
 }

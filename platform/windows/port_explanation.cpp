@@ -93,6 +93,10 @@ void ExplainFailure(const std::wstring& text) {
     held = text;
 }
 
+void ExplainFailure(const std::string& utf8) {
+    ExplainFailure(Wide(utf8.c_str()));
+}
+
 std::wstring TakeExplanation() {
     return std::exchange(held, L"");
 }

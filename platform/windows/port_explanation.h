@@ -11,5 +11,7 @@
 std::wstring PortRefusal(const std::string& portName, DWORD error);
 // Writes `text` to standard error at once and holds it for the next box.
 void ExplainFailure(const std::wstring& text);
+// The same for a text of UTF-8 (one the layers share).
+void ExplainFailure(const std::string& utf8);
 // The explanation held for the next box ("" when none), which it no longer holds after.
 std::wstring TakeExplanation();
