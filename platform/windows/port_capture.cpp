@@ -2,14 +2,17 @@
 // programs' control handlers are watched while it is open, and a slow adapter is explained
 // once its speed is set.
 // The wrappers call the real functions and record only what concerns the open port;
-// CreateFileA opens any path through its W form.
+// CreateFileA opens any path through its W form, and a port as the person chose it
+// (port_choice.h).
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "adapter_latency.h"
 
 #include "capture.h"
 #include "interrupts.h"
+#include "port_choice.h"
 #include "port_explanation.h"
 #include "status_wait.h"
 #include "wide_text.h"
@@ -45,16 +48,32 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     if (!FitsAnsiPath(name)) {
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE handle = CreateFileW(SystemWideFromAnsi(name).c_str(), access, share, security, creation,
-                                flags, templateFile);
-    if (handle == INVALID_HANDLE_VALUE && IsPortName(name)) {
+    bool port = IsPortName(name);
+    std::string path = port ? PortToOpen(name) : name;
+    auto open = [&] {
+        return CreateFileW(SystemWideFromAnsi(path).c_str(), access, share, security, creation,
+                           flags, templateFile);
+    };
+    HANDLE handle = open();
+    if (handle == INVALID_HANDLE_VALUE && port) {
         DWORD error = GetLastError();
-        ExplainFailure(PortRefusal(name, error));
-        SetLastError(error);
+        std::optional<std::string> chosen;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            chosen = ChoosePresentPort(name);
+        }
+        if (chosen) {
+            path = *chosen;
+            handle = open();
+            error = GetLastError();
+        }
+        if (handle == INVALID_HANDLE_VALUE) {
+            ExplainFailure(PortRefusal(path, error));
+            SetLastError(error);
+        }
     }
-    if (handle != INVALID_HANDLE_VALUE && IsPortName(name)) {
+    if (handle != INVALID_HANDLE_VALUE && port) {
         capturedPort = handle;
-        capturedName = name;
+        capturedName = path;
         latencyChecked = false;
         WatchInterrupts();
         CaptureOpen(name);

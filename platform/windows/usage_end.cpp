@@ -16,8 +16,9 @@ std::string SettingsFileUsage() {
 
 std::string TransferUsageEnd(const std::string&) {
     return std::string(
-               "Porty: Port=1 až 9 je COM1 až COM9; porty v počítači ukáže Správce zařízení,\n"
-               "Porty (COM a LPT).\n"
+               "Porty: Port=1 až 9 je COM1 až COM9. Když port chybí, nabídnou se porty, které\n"
+               "v počítači jsou (jak je ukazuje Správce zařízení); volba se pamatuje v registru\n"
+               "(HKCU\\Software\\ZEL\\Ports), i pro COM10 a výš.\n"
                "\n"
                "Prostředí:\n"
                "  ZEL_UI=script          odpovědi ze souboru ZEL_ANSWERS místo oken a dialogů\n"

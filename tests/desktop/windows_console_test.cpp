@@ -61,7 +61,7 @@ TEST(WindowsConsole, CtrlCRunsTheHandlersOnlyWhileThePortIsOpen) {
 }
 
 // A port that is not there is explained in Czech on the console, with the ports there are
-// (the prefix has COM1 and COM2) and where the setting lives; the box keeps its own text.
+// (the prefix has COM1, COM2 and COM12) and where the setting lives; the box keeps its own text.
 // That a busy port is told apart shows only on real Windows: wine opens a held port again.
 TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
     ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
@@ -87,9 +87,9 @@ TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
         // The console wraps the long line at its width: its parts, each within one row.
         for (const std::string& part :
              {std::string("Port ") + port + " v tomto počítači není.",
-              std::string("Sériové porty, které tu jsou: COM1, COM2."),
-              std::string("Port se nastavuje v souboru %WINDIR%\\win.ini,"),
-              std::string("oddíl [ZEL], řádek Port= (Port=3 je COM3).")}) {
+              std::string("Sériové porty, které tu jsou: COM1, COM2, COM12."),
+              std::string("Port se nastavuje v souboru %WINDIR%\\w"),
+              std::string("[ZEL], řádek Port= (Port=3 je COM3).")}) {
             EXPECT_NE(session.output.find(part), std::string::npos) << part << session.output;
         }
         std::ifstream transcript(dir / "transcript.jsonl");
