@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-// The usage text of this program, UTF-8; each program defines it once, in its usage.cpp.
+// The usage text of this program, UTF-8; each program defines it once, in its usage.cpp,
+// and ends it with its system's part (usage_end.h).
 extern const std::string kUsage;
-// The end that zelpull's and zelpush's usage share: the environment and the exit codes.
-extern const char kTransferUsageEnd[];
 
 void AnswerHelpOrVersion(const std::vector<std::string>& arguments, const std::string& usage);

@@ -8,6 +8,28 @@ std::string PortName() {
     return "COM" + std::string(1, static_cast<char>((ReadSetting("Port", 1) + 48) & 0xFF));
 }
 
+DCB UnblockedLine(DCB dcb) {
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    // A line the driver would drive by handshake or toggling is held steadily on instead; a
+    // line the port holds off or on stays so: the port's own set-up raises or drops nothing.
+    if (dcb.fDtrControl == DTR_CONTROL_HANDSHAKE) {
+        dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    }
+    if (dcb.fRtsControl == RTS_CONTROL_HANDSHAKE || dcb.fRtsControl == RTS_CONTROL_TOGGLE) {
+        dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    }
+    return dcb;
+}
+
 HANDLE OpenPort(const std::string& portName, PortProfile profile) {
     HANDLE port = CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -19,24 +41,11 @@ HANDLE OpenPort(const std::string& portName, PortProfile profile) {
     if (!GetCommState(port, &dcb) || !GetCommTimeouts(port, &timeouts)) {
         Fatal(JoinText({Ansi("CHYBA! Nelze číst sériový port "), portName, "!"}));
     }
+    dcb = UnblockedLine(dcb);
     dcb.BaudRate = 19200u * static_cast<uint32_t>(ReadSetting("Bios", 2) + 1);
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
-    // A raw line without flow control of any kind, whatever the port had before: a fresh
-    // port may report XON/XOFF on, and the device knows none of it.
-    dcb.fBinary = TRUE;
-    dcb.fParity = FALSE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fErrorChar = FALSE;
-    dcb.fNull = FALSE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-    dcb.fAbortOnError = FALSE;
     if (profile == PortProfile::Send) {
         timeouts.ReadIntervalTimeout = static_cast<DWORD>(ReadSetting("ReadIntervalTimeout", 100));
         timeouts.ReadTotalTimeoutMultiplier =

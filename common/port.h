@@ -11,6 +11,11 @@ enum class PortProfile { Receive, Send };
 // "COM" and the character whose code is `Port` + 48.
 std::string PortName();
 
+// The port's set-up with nothing left that could stop the bytes: no flow control either way,
+// no DSR sensitivity, no error or null handling; DTR and RTS handshake or toggle become
+// ENABLE, while DISABLE and ENABLE stay as they were. Every other field is kept.
+DCB UnblockedLine(DCB dcb);
+
 // The port opened and set up for the profile; a port that cannot be used ends the run.
 HANDLE OpenPort(const std::string& portName, PortProfile profile);
 void ClosePort(HANDLE port);

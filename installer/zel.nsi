@@ -1,6 +1,7 @@
-; The Windows installer: the three programs, the README and the licences of what they are
-; built with, Start-menu entries, the backups' file types, and an uninstaller that leaves
+; The Windows installer: the three programs, a short Czech guide and the licences of what
+; they are built with, Start-menu entries, the backups' file types, and an uninstaller that leaves
 ; nothing behind. makensis -INPUTCHARSET UTF8 -DBIN=... -DSOURCE=... -DLICENCES=... -DOUTFILE=...
+; -DVERSION=...
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -18,6 +19,8 @@ Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
+; The pages and their buttons in Czech, as the programs speak.
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\Czech.nlf"
 
 Section "Programy"
   SetShellVarContext all
@@ -25,7 +28,7 @@ Section "Programy"
   File "${BIN}\zelpull.exe"
   File "${BIN}\zelpush.exe"
   File "${BIN}\zelsever.exe"
-  File "/oname=README.txt" "${SOURCE}\README.md"
+  File "/oname=Čti mě.txt" "${SOURCE}\installer\cti-me.txt"
   SetOutPath "$INSTDIR\licence"
   File "/oname=gcc-runtime.txt" "${LICENCES}\gcc-runtime"
   File "/oname=mingw-w64.txt" "${LICENCES}\mingw-w64"
@@ -33,10 +36,16 @@ Section "Programy"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\ZEL"
+  ; The entries start in the user's own Documents, where the dialogs open and a received text
+  ; is saved: a shortcut takes its start folder from $OUTDIR, and Windows expands the
+  ; variable for whoever starts it (the install folder is not the user's to write in).
+  StrCpy $OUTDIR "%USERPROFILE%\Documents"
   CreateShortcut "$SMPROGRAMS\ZEL\Příjem souboru z ZELa.lnk" "$INSTDIR\zelpull.exe"
+  CreateShortcut "$SMPROGRAMS\ZEL\Příjem zálohy oddílu z ZELa.lnk" "$INSTDIR\zelpull.exe" "/f"
+  CreateShortcut "$SMPROGRAMS\ZEL\Příjem celkové zálohy z ZELa.lnk" "$INSTDIR\zelpull.exe" "/b"
   CreateShortcut "$SMPROGRAMS\ZEL\Přenos souboru do ZELa.lnk" "$INSTDIR\zelpush.exe"
   CreateShortcut "$SMPROGRAMS\ZEL\Rozdělení celkové zálohy ZELa.lnk" "$INSTDIR\zelsever.exe"
-  CreateShortcut "$SMPROGRAMS\ZEL\Čti mě.lnk" "$INSTDIR\README.txt"
+  CreateShortcut "$SMPROGRAMS\ZEL\Čti mě.lnk" "$INSTDIR\Čti mě.txt"
   CreateShortcut "$SMPROGRAMS\ZEL\Odinstalovat.lnk" "$INSTDIR\uninstall.exe"
 
   ; A section backup is sent to the ZEL; a complete backup (any of its parts) is split.
@@ -51,6 +60,8 @@ Section "Programy"
   WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup\shell\open\command" "" '"$INSTDIR\zelsever.exe" "%1"'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "ZEL"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "ZEL"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -65,7 +76,7 @@ Section "Uninstall"
   Delete "$INSTDIR\zelpull.exe"
   Delete "$INSTDIR\zelpush.exe"
   Delete "$INSTDIR\zelsever.exe"
-  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\Čti mě.txt"
   Delete "$INSTDIR\licence\gcc-runtime.txt"
   Delete "$INSTDIR\licence\mingw-w64.txt"
   Delete "$INSTDIR\licence\nlohmann-json.txt"

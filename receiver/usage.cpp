@@ -1,5 +1,6 @@
 // What `zelpull --help` prints.
 #include "help.h"
+#include "usage_end.h"
 
 const std::string kUsage =
     std::string(
@@ -15,12 +16,12 @@ const std::string kUsage =
         "  --version    vypíše verzi\n"
         "Soubor jménem --help zadejte jako ./--help.\n"
         "\n"
-        "Nastavení: soubor ZEL_INI, jinak ~/.config/zel/win.ini, oddíl [ZEL]:\n"
+        "Nastavení: ") +
+    SettingsFileUsage() + ", oddíl [ZEL]:\n" +
+    std::string(
         "  Port=1       port COM1\n"
         "  Hint=1       pokyny před přenosem a vždy dialog Uložit (jiná hodnota: ne)\n"
         "  Bios=2       rychlost 19200 × (Bios + 1) Bd, tedy 57600\n"
         "  Debug=0      1: na konci rychlost přenosu a počet opakování\n"
-        "  ReadTotalTimeoutConstant_In=1000   čekání na data v ms\n"
-        "Oddíl [Ports]: řádek COM1=/dev/ttyUSB0 určí zařízení portu.\n"
-        "\n") +
-    kTransferUsageEnd + "Příručka: man zelpull\n";
+        "  ReadTotalTimeoutConstant_In=1000   čekání na data v ms\n") +
+    TransferUsageEnd("zelpull");

@@ -1,5 +1,6 @@
 // What `zelpush --help` prints.
 #include "help.h"
+#include "usage_end.h"
 
 const std::string kUsage =
     std::string(
@@ -14,13 +15,13 @@ const std::string kUsage =
         "  --version    vypíše verzi\n"
         "Soubor jménem --help zadejte jako ./--help.\n"
         "\n"
-        "Nastavení: soubor ZEL_INI, jinak ~/.config/zel/win.ini, oddíl [ZEL]:\n"
+        "Nastavení: ") +
+    SettingsFileUsage() + ", oddíl [ZEL]:\n" +
+    std::string(
         "  Port=1       port COM1\n"
         "  Hint=1       pokyny před přenosem (zálohy z příkazové řádky je mají vždy)\n"
         "  Bios=2       rychlost 19200 × (Bios + 1) Bd, tedy 57600\n"
         "  Debug=0      1: na konci rychlost přenosu a počet opakování\n"
         "  ReadIntervalTimeout=100, ReadTotalTimeoutMultiplier=2,\n"
-        "  ReadTotalTimeoutConstant_Out=10000   čekání na odpověď ZELa v ms\n"
-        "Oddíl [Ports]: řádek COM1=/dev/ttyUSB0 určí zařízení portu.\n"
-        "\n") +
-    kTransferUsageEnd + "Příručka: man zelpush\n";
+        "  ReadTotalTimeoutConstant_Out=10000   čekání na odpověď ZELa v ms\n") +
+    TransferUsageEnd("zelpush");

@@ -1,26 +1,20 @@
 // What `zelsever --help` prints.
 #include "help.h"
+#include "usage_end.h"
 
 const std::string kUsage =
-    "Použití: zelsever [SOUBOR.ze0]\n"
-    "Rozdělí celkovou zálohu ZELa (čtyři soubory .ze0 až .ze3) na zálohy oddílů:\n"
-    "vytvoří složku pojmenovanou po záloze, zapíše do ní jeden soubor .zel na každý\n"
-    "oddíl a složku otevře.\n"
-    "\n"
-    "  SOUBOR.ze0   kterákoli část zálohy; bez ní se zeptá dialog Otevřít;\n"
-    "               další argumenty se nečtou\n"
-    "  --help       vypíše tuto nápovědu\n"
-    "  --version    vypíše verzi\n"
-    "Soubor jménem --help zadejte jako ./--help.\n"
-    "\n"
-    "Nečte žádné nastavení a nepoužívá sériový port.\n"
-    "\n"
-    "Prostředí:\n"
-    "  ZEL_UI=gui|tty|script   okna, terminál, nebo odpovědi ze souboru ZEL_ANSWERS\n"
-    "  ZEL_TRANSCRIPT=SOUBOR   záznam oken, dialogů a otevření složky (JSON)\n"
-    "\n"
-    "Návratový kód: 0 na konci každého běhu (i po chybovém hlášení nebo zrušení);\n"
-    "125, když chybí odpověď a není se koho zeptat; jinak číslo běhové chyby\n"
-    "(„Runtime error N“).\n"
-    "\n"
-    "Příručka: man zelsever\n";
+    std::string(
+        "Použití: zelsever [SOUBOR.ze0]\n"
+        "Rozdělí celkovou zálohu ZELa (čtyři soubory .ze0 až .ze3) na zálohy oddílů:\n"
+        "vytvoří složku pojmenovanou po záloze, zapíše do ní jeden soubor .zel na každý\n"
+        "oddíl a složku otevře.\n"
+        "\n"
+        "  SOUBOR.ze0   kterákoli část zálohy; bez ní se zeptá dialog Otevřít;\n"
+        "               další argumenty se nečtou\n"
+        "  --help       vypíše tuto nápovědu\n"
+        "  --version    vypíše verzi\n"
+        "Soubor jménem --help zadejte jako ./--help.\n"
+        "\n"
+        "Nečte žádné nastavení a nepoužívá sériový port.\n"
+        "\n") +
+    SplitterUsageEnd();

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "latency_cost.h"
+
 struct HandleObject;
 
 // Asks the driver of the open port `fd` to pass received bytes on at once (for a USB adapter:
@@ -28,19 +30,6 @@ std::string TtyNameOf(const std::string& devicePath);
 // The adapter's latency timer in ms, from <root>/class/tty/<name>/device/latency_timer;
 // nothing when the system shows none (no USB serial adapter, or an unreadable value).
 std::optional<int> ReadLatencyTimer(const std::string& ttyName);
-
-// What a latency timer adds to each block of the exchange at `baud`, against the block's
-// 131 byte times on the line.
-struct LatencyCost {
-    int64_t lineNs = 0;     // one exchange on the line alone
-    int64_t receiveNs = 0;  // receiving: the tail of each frame waits in the adapter
-    int64_t sendNs = 0;     // sending: the device's request waits in the adapter
-};
-
-LatencyCost CostOfLatency(int timerMs, uint32_t baud);
-
-// Timers above this many ms are worth a word to the user.
-constexpr int kSlowLatencyMs = 2;
 
 // The explanation for a slow timer, one line of UTF-8: the timer, its cost per block and for
 // a complete backup against the line's limit, and the fix. Empty for a timer that is fine.

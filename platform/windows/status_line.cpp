@@ -1,17 +1,43 @@
-// The status line on the console: redrawn in place with a carriage return and cleared with
-// blanks. Written as UTF-16, so that the console shows the Czech letters whatever its code
-// page.
+// The status line on the console, as on Linux: redrawn in place with a carriage return, cut
+// to the console's width so that it never wraps, and cleared with blanks. Written as UTF-16,
+// so that the console shows the Czech letters whatever its code page. A wait for the device
+// shows only once it has lasted a second, then counts down: the read blocks the main
+// thread, so a thread of its own draws the countdown.
 #include "status_line.h"
 
+#include <mutex>
+#include <thread>
+
+#include "clock.h"
 #include "scripted.h"
+#include "status_wait.h"
+#include "wide_text.h"
 #include "windows_api.h"
 
 namespace {
 
+constexpr int64_t kQuietBeforeCountdownMs = 1000;
+constexpr int kCountdownStepMs = 250;
+
+struct Waiting {
+    bool armed = false;
+    int64_t since = 0;     // when the device went quiet
+    int64_t deadline = 0;  // when the wait ends at the latest
+    std::string lead;
+    std::string tail;
+    int64_t shownSeconds = -1;
+};
+
+std::mutex lineLock;    // the line and the wait, between the main thread and the countdown's
 size_t shownWidth = 0;  // characters on the line now; 0 when there is none
+Waiting waiting;
 
 HANDLE Console() {
     return GetStdHandle(STD_ERROR_HANDLE);
+}
+
+int64_t NowMs() {
+    return MonotonicNs() / 1'000'000;
 }
 
 void WriteConsoleText(const std::wstring& text) {
@@ -19,12 +45,41 @@ void WriteConsoleText(const std::wstring& text) {
     WriteConsoleW(Console(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-std::wstring Wide(const std::string& ansi) {
-    int length =
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
-    return wide;
+size_t LineWidth() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(Console(), &info)) {
+        int columns = info.srWindow.Right - info.srWindow.Left + 1;
+        if (columns > 1) {
+            return static_cast<size_t>(columns - 1);  // the last column would wrap
+        }
+    }
+    return 79;
+}
+
+void Show(const std::string& ansi) {
+    std::wstring wide = WideFromAnsi(ansi).substr(0, LineWidth());
+    std::wstring line = L"\r" + wide;
+    if (wide.size() < shownWidth) {
+        line += std::wstring(shownWidth - wide.size(), L' ') + L"\r" + wide;
+    }
+    WriteConsoleText(line);
+    shownWidth = wide.size();
+}
+
+void CountDown() {
+    for (;;) {
+        Sleep(kCountdownStepMs);
+        std::lock_guard<std::mutex> hold(lineLock);
+        int64_t now = NowMs();
+        if (!waiting.armed || now - waiting.since < kQuietBeforeCountdownMs) {
+            continue;
+        }
+        int64_t left = waiting.deadline > now ? (waiting.deadline - now + 999) / 1000 : 0;
+        if (left != waiting.shownSeconds) {
+            waiting.shownSeconds = left;
+            Show(waiting.lead + std::to_string(left) + waiting.tail);
+        }
+    }
 }
 
 }  // namespace
@@ -41,22 +96,40 @@ void WriteStatusLine(const std::string& text, int) {
     if (!StartStatusLine("")) {
         return;
     }
-    std::wstring wide = Wide(text);
-    std::wstring line = L"\r" + wide;
-    if (wide.size() < shownWidth) {
-        line += std::wstring(shownWidth - wide.size(), L' ') + L"\r" + wide;
-    }
-    WriteConsoleText(line);
-    shownWidth = wide.size();
+    std::lock_guard<std::mutex> hold(lineLock);
+    waiting.armed = false;
+    Show(text);
 }
 
-// The console has no timer of its own while the read blocks: the wait shows once, with the
-// whole time it may last.
 void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::string& tail) {
-    WriteStatusLine(lead + std::to_string((waitMs + 999) / 1000) + tail, -1);
+    if (!StartStatusLine("")) {
+        return;
+    }
+    static const bool counting = [] {
+        std::thread(CountDown).detach();
+        return true;
+    }();
+    (void)counting;
+    std::lock_guard<std::mutex> hold(lineLock);
+    int64_t now = NowMs();
+    if (!waiting.armed) {
+        waiting.armed = true;
+        waiting.since = now;
+        waiting.shownSeconds = -1;
+    }
+    waiting.deadline = now + waitMs;
+    waiting.lead = lead;
+    waiting.tail = tail;
+}
+
+void StatusWaitIsOver() {
+    std::lock_guard<std::mutex> hold(lineLock);
+    waiting.armed = false;
 }
 
 void ClearStatusLine() {
+    std::lock_guard<std::mutex> hold(lineLock);
+    waiting.armed = false;
     if (shownWidth == 0) {
         return;
     }

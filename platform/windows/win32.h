@@ -15,7 +15,14 @@
 #define WriteFile ZelWriteFile
 #define SetCommState ZelSetCommState
 #define CloseHandle ZelCloseHandle
+#define SetConsoleCtrlHandler ZelSetConsoleCtrlHandler
 #define ReplaceFileA ZelReplaceFileA
+#define DeleteFileA ZelDeleteFileA
+#define CreateDirectoryA ZelCreateDirectoryA
+#define CopyFileA ZelCopyFileA
+#define MoveFileExA ZelMoveFileExA
+#define GetCurrentDirectoryA ZelGetCurrentDirectoryA
+#define GetTempPathA ZelGetTempPathA
 #define OemToCharBuffA ZelOemToCharBuffA
 #define OemToCharA ZelOemToCharA
 #define CharToOemBuffA ZelCharToOemBuffA

@@ -33,17 +33,26 @@ BOOL ZelWriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                   LPOVERLAPPED overlapped);
 BOOL ZelSetCommState(HANDLE port, LPDCB dcb);
 BOOL ZelCloseHandle(HANDLE object);
+// The programs' handlers, run only while the port is open (see interrupts.cpp).
+BOOL ZelSetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 // The real call on the full paths of both names: the same on Windows, and wine 8 refuses a
 // relative name here (error 267) where Windows takes it.
 BOOL ZelReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags,
                      LPVOID exclude, LPVOID reserved);
-// The name conversions between the OEM and ANSI code pages: byte for byte, a character with
-// no counterpart becomes "?" as on Linux (the real calls put a look-alike in its place).
+// The file calls on Windows-1250 paths, through the W calls (see files.cpp).
+BOOL ZelDeleteFileA(LPCSTR name);
+BOOL ZelCreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
+BOOL ZelCopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+BOOL ZelMoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+DWORD ZelGetCurrentDirectoryA(DWORD size, LPSTR buffer);
+DWORD ZelGetTempPathA(DWORD size, LPSTR buffer);
+// The name conversions between CP852 and Windows-1250, byte for byte, as the real calls
+// convert (a near letter where there is one) but with those two code pages fixed.
 BOOL ZelOemToCharBuffA(LPCSTR source, LPSTR target, DWORD length);
 BOOL ZelOemToCharA(LPCSTR source, LPSTR target);
 BOOL ZelCharToOemBuffA(LPCSTR source, LPSTR target, DWORD length);
 
-// The process's arguments as the run-time splits them (in the ANSI code page), without the
+// The process's arguments from the UTF-16 command line, in Windows-1250, without the
 // program's own path.
 std::vector<std::string> CommandLineToArgvA(int argc, char** argv);
 

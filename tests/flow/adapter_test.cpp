@@ -1,7 +1,9 @@
 // Transfers through a USB serial adapter as zelsim models it (the device's bytes in 62-byte
 // packets, a partly filled one only when the latency timer has run), paced at the line's
-// speed; and the advice a slow adapter gets, shown with a fake sysfs.
+// speed; and the advice a slow adapter gets, its timer shown as each system shows it.
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "push_fixture.h"
 
@@ -103,30 +105,56 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The line is a pseudo-terminal; a fake sysfs shows a latency timer for it, as the kernel
-// shows one for a USB adapter. A slow one gets one line on stderr and stays out of the
-// transcript; a fast one gets nothing. Either way the transfer goes on.
+// Shows `timer` as the adapter's latency timer for the port of `line`, as the system shows
+// it: on Linux in a fake sysfs; under wine in the device parameters FTDI's Windows driver
+// writes for the adapter it named COM1, removed again when `timer` is empty.
+void ShowLatencyTimer(const fs::path& sysfs, const std::string& line, const std::string& timer) {
+    if (!UnderWine()) {
+        fs::path device =
+            sysfs / "class" / "tty" / fs::canonical(line).filename().string() / "device";
+        fs::create_directories(device);
+        WriteFileBytes(device / "latency_timer", timer + "\n");
+        return;
+    }
+    const std::string key =
+        "'HKLM\\SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS\\VID_0403+PID_6001+"
+        "A50285BIA\\0000\\Device "
+        "Parameters'";
+    std::string command = timer.empty()
+                              ? "wine reg delete " + key + " /f"
+                              : "wine reg add " + key +
+                                    " /v PortName /t REG_SZ /d COM1 /f && wine reg add " + key +
+                                    " /v LatencyTimer /t REG_DWORD /d " + timer + " /f";
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+}
+
+// The line is a pseudo-terminal that the system shows as a USB adapter's port with a latency
+// timer. A slow one gets one line on stderr, with how to set it on that system, and stays out
+// of the transcript; a fast one gets nothing. Either way the transfer goes on.
 TEST_F(Adapter, SlowTimerIsExplainedOnStderrOnly) {
     WriteFileBytes(dir / "device.txt", "abc");
     environment["ZEL_SYSFS_ROOT"] = (dir / "sys").string();
+    // How each system's explanation names the timer and its setting.
+    const std::string setting =
+        UnderWine() ? "Latency Timer 1 ms" : "echo 1 | sudo tee /sys/class/tty/";
+    const std::string timerName = UnderWine() ? "(LatencyTimer)" : "(latency_timer)";
     for (const char* timer : {"16", "1"}) {
         SCOPED_TRACE(timer);
         Emulator sim = StartEmulator({"send", "device.txt"});
-        std::string ttyName = fs::canonical(sim.line).filename().string();
-        fs::path device = dir / "sys" / "class" / "tty" / ttyName / "device";
-        fs::create_directories(device);
-        WriteFileBytes(device / "latency_timer", std::string(timer) + "\n");
+        ShowLatencyTimer(dir / "sys", sim.line, timer);
         RunResult run = Run("zelpull", {"got.txt"}, sim.line);
         FinishEmulator(sim);
         EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "abc");
         EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
         ASSERT_EQ(run.transcript.size(), 1u);
         bool slow = std::string(timer) == "16";
-        EXPECT_EQ(Count(run.errorOutput, "latency_timer"), slow ? 2u : 0u) << run.errorOutput;
-        EXPECT_EQ(Count(run.errorOutput, "\n"), slow ? 1u : 0u) << run.errorOutput;
-        if (slow) {
-            EXPECT_NE(run.errorOutput.find("až 16 ms"), std::string::npos) << run.errorOutput;
+        for (const std::string& part : {setting, timerName, std::string("až 16 ms")}) {
+            EXPECT_EQ(Count(run.errorOutput, part), slow ? 1u : 0u) << part << run.errorOutput;
         }
+        EXPECT_EQ(Count(run.errorOutput, "\n"), slow ? 1u : 0u) << run.errorOutput;
+    }
+    if (UnderWine()) {
+        ShowLatencyTimer(dir / "sys", "", "");
     }
 }
 

@@ -1,5 +1,8 @@
 // --help and --version: answered on standard output before anything else happens (no port,
 // no settings, no box, no file), with exit code 0; any other argument is the programs' own.
+// The usage ends with what the system the program runs on has: the Windows programs speak of
+// WIN.INI and COM ports, not of Linux.
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +10,53 @@
 #include "harness.h"
 
 namespace {
+
+// The Windows programs write their usage to a file in Windows-1250, as Windows does.
+std::string Utf8FromWindows1250(std::string text) {
+    iconv_t convert = iconv_open("UTF-8", "WINDOWS-1250");
+    std::string utf8(text.size() * 3, '\0');
+    char* in = text.data();
+    char* out = utf8.data();
+    size_t inLeft = text.size();
+    size_t outLeft = utf8.size();
+    EXPECT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<size_t>(-1));
+    iconv_close(convert);
+    utf8.resize(utf8.size() - outLeft);
+    return utf8;
+}
+
+struct SystemPart {
+    std::vector<std::string> present;  // "%s" stands for the program's name
+    std::vector<std::string> absent;
+};
+
+SystemPart ThisSystemsPart(bool transfers) {
+    if (UnderWine()) {
+        SystemPart windows{{"Příručka: Čti mě.txt ve složce programů", "ZEL_UI=script"},
+                           {"ZEL_INI", "ZEL_COM1", "/dev/", "~/", "signálu", "man ", "tty"}};
+        if (transfers) {
+            windows.present.push_back("soubor %WINDIR%\\win.ini, oddíl [ZEL]");
+            windows.present.push_back("Port=1 až 9 je COM1 až COM9");
+            windows.present.push_back("Správce zařízení");
+            windows.present.push_back("3221225786 (0xC000013A)");
+        }
+        return windows;
+    }
+    SystemPart linux{{"ZEL_UI=gui|tty|script", "Příručka: man %s\n"}, {"win.ini\\", "WINDIR"}};
+    if (transfers) {
+        linux.present.push_back("soubor ZEL_INI, jinak ~/.config/zel/win.ini, oddíl [ZEL]");
+        linux.present.push_back("COM1=/dev/ttyUSB0");
+        linux.present.push_back("128 + číslo signálu po Ctrl-C");
+    }
+    return linux;
+}
+
+std::string Named(std::string part, const std::string& program) {
+    if (size_t at = part.find("%s"); at != std::string::npos) {
+        part.replace(at, 2, program);
+    }
+    return part;
+}
 
 class Help : public FlowTest {
   protected:
@@ -26,12 +76,21 @@ TEST_F(Help, EachProgramAnswersHelpAndVersionAndNothingElse) {
                                        : std::vector<std::string>{"/b", "--help", "x.txt"}}) {
             SCOPED_TRACE(program + " " + arguments[0]);
             RunResult run = Run(program, arguments);
+            if (UnderWine()) {
+                run.output = Utf8FromWindows1250(run.output);
+            }
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(run.output.rfind("Použití: " + program + " ", 0), 0u) << run.output;
             for (const char* part : {"--version", "Návratový kód", "ZEL_UI", "./--help"}) {
                 EXPECT_NE(run.output.find(part), std::string::npos) << part;
             }
-            EXPECT_NE(run.output.find("Příručka: man " + program + "\n"), std::string::npos);
+            SystemPart system = ThisSystemsPart(program != "zelsever");
+            for (const std::string& part : system.present) {
+                EXPECT_NE(run.output.find(Named(part, program)), std::string::npos) << part;
+            }
+            for (const std::string& part : system.absent) {
+                EXPECT_EQ(run.output.find(part), std::string::npos) << part;
+            }
             EXPECT_EQ(run.errorOutput, "");
             EXPECT_TRUE(run.transcript.empty());
         }

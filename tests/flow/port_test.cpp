@@ -1,6 +1,8 @@
 // The serial port: mapping of names, the line's speed, and the ports that cannot be used.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "harness.h"
 
 namespace {
@@ -69,6 +71,41 @@ TEST_F(Port, PortHeldByAnotherProgramIsRefusedEvenForRoot) {
     EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
     close(holder);
     EXPECT_FALSE(fs::exists(dir / "got.txt"));
+}
+
+// A port the person chose once (Windows: HKCU\Software\ZEL\Ports, the setting's port name
+// as the value's name) opens as \\.\COMn, so Port=10 ("COM:") reaches COM12, which the
+// prefix maps to the test's line. A remembered value that is no COM port is not opened, and
+// the run, which has no person to ask, ends with the port's message as without a choice.
+TEST_F(Port, ChosenPortAboveNineIsOpenedAndOnlyAComPortIsTaken) {
+    if (!UnderWine()) {
+        GTEST_SKIP() << "the Windows programs' own place for a chosen port";
+    }
+    const std::string key = "'HKCU\\Software\\ZEL\\Ports'";
+    WriteFileBytes(dir / "device.txt", "abc");
+    const std::pair<const char*, bool> cases[] = {
+        {"COM12", true}, {"com12", true}, {"C:\\windows\\win.ini", false}, {"COM1x", false}};
+    for (const auto& [remembered, opens] : cases) {
+        SCOPED_TRACE(remembered);
+        std::string command =
+            "wine reg add " + key + " /v COM: /t REG_SZ /d '" + remembered + "' /f >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        fs::remove(dir / "got.txt");
+        settings = "Hint=0\nPort=10\n";
+        RunResult run;
+        if (opens) {
+            Emulator sim = StartEmulator({"send", "device.txt"});
+            run = Run("zelpull", {"got.txt"}, sim.line);
+            FinishEmulator(sim);
+        } else {
+            run = Run("zelpull", {"got.txt"});
+        }
+        EXPECT_EQ(BoxTexts(run),
+                  std::vector<std::string>{opens ? "Soubor byl úspěšně přijat!"
+                                                 : "CHYBA! Nelze otevřít sériový port COM:!"});
+        EXPECT_EQ(fs::exists(dir / "got.txt"), opens);
+    }
+    EXPECT_EQ(std::system(("wine reg delete " + key + " /f >/dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace

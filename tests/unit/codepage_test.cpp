@@ -90,6 +90,9 @@ TEST(SystemNames, PathsGetBackTheBytesTheSystemGave) {
         {"bad\?\?name", "bad\xFF\xFEname"},                                     // not UTF-8 at all
         {"x/Sm?rrebr?d", "x/Smørrebrød"},                                       // after a "/" only
         {"xSm?rrebr?d", "xSm?rrebr?d"},
+        {".Sm?rrebr?d.ze0.zelpart", ".Smørrebrød.ze0.zelpart"},  // the staging file beside it
+        {"x/.Sm?rrebr?d", "x/.Smørrebrød"},
+        {"x.Sm?rrebr?d", "x.Sm?rrebr?d"},
         {"?.txt", "?.txt"},  // never came from the system
         {AnsiFromUtf8("Přenos/č"), "Přenos/č"},
     };

@@ -65,7 +65,10 @@ TEST(SectionFileName, ConvertedAndSafeAsOneName) {
         {"../../x", ".._.._x.zel"},
         {"\\etc\\y", "_etc_y.zel"},
         {std::string("A\0B", 3), "A_B.zel"},  // the name is not cut at the zero
-        {"\xB0", "_.zel"},                    // no counterpart: "?" is no file name
+        {"?", "_.zel"},                       // "?" is no file name
+#ifndef _WIN32
+        {"\xB0", "_.zel"},  // no counterpart: "?" (Windows puts a look-alike there)
+#endif
         {"", ".zel"},
         {"..", "...zel"},
         {std::string(32, 'L'), std::string(32, 'L') + ".zel"},

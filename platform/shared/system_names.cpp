@@ -1,6 +1,6 @@
 // Names that came from the system and go back to it. Windows-1250 has no letter for many
-// characters of a Linux name (ø, Cyrillic, bytes that are not UTF-8 at all); such a name
-// reaches the programs with "?" in their place, as an A-call gives it on Windows. So that
+// characters of a system's name (ø, Cyrillic; on Linux also bytes that are not UTF-8); such a
+// name reaches the programs with "?" in their place, as an A-call would give it. So that
 // the file or folder it names can still be opened, the layer keeps the name's own bytes and
 // puts them back into every path that starts with it on the way out. What the programs show
 // keeps the "?".
@@ -8,6 +8,7 @@
 
 #include "codepage.h"
 #include "text_boundary.h"
+#include "win32.h"
 
 namespace {
 
@@ -45,6 +46,20 @@ const KeptName* LongestKept(std::string_view rest, size_t& length) {
     return best;
 }
 
+bool IsSeparator(char c) {
+    return c == '/' || c == PATH_SEPARATOR;
+}
+
+// A name starts at the path's start or after a separator, and also after the dot that makes
+// it the hidden staging file beside its target (Windows takes no "?" in a name, so even that
+// short-lived file needs the name's own characters).
+bool NameStartsAt(std::string_view path, size_t i) {
+    if (i == 0 || IsSeparator(path[i - 1])) {
+        return true;
+    }
+    return path[i - 1] == '.' && (i == 1 || IsSeparator(path[i - 2]));
+}
+
 }  // namespace
 
 std::string AnsiFromSystem(std::string_view utf8) {
@@ -77,7 +92,7 @@ std::string SystemFromAnsi(std::string_view ansi) {
     while (i < ansi.size()) {
         size_t length = 0;
         const KeptName* kept =
-            (i == 0 || ansi[i - 1] == '/') ? LongestKept(ansi.substr(i), length) : nullptr;
+            NameStartsAt(ansi, i) ? LongestKept(ansi.substr(i), length) : nullptr;
         if (kept != nullptr) {
             for (size_t k = 0; k < length; ++k) {
                 out += kept->sources[k];

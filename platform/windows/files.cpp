@@ -1,0 +1,104 @@
+// The file calls of the programs through their W forms: the paths are Windows-1250 in the
+// programs and UTF-16 on the system, whatever the system's ANSI code page.
+#include <cstring>
+
+#include "wide_text.h"
+#include "windows_api.h"
+
+namespace {
+
+// The A-call's answer for a text of the system: its length, or the size it needs.
+DWORD HandBack(const std::string& ansi, DWORD size, LPSTR buffer) {
+    if (ansi.size() + 1 > size) {
+        return static_cast<DWORD>(ansi.size() + 1);
+    }
+    std::memcpy(buffer, ansi.c_str(), ansi.size() + 1);
+    return static_cast<DWORD>(ansi.size());
+}
+
+std::wstring FullPath(LPCSTR name) {
+    std::wstring wide = SystemWideFromAnsi(name);
+    DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0) {
+        return wide;
+    }
+    std::wstring full(length, L'\0');
+    length = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    full.resize(length);
+    return full;
+}
+
+// The received file is the user's: the mark of the staging file it came from stays behind.
+void DropTemporaryMark(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_TEMPORARY) != 0) {
+        DWORD kept = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_TEMPORARY);
+        SetFileAttributesW(path.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept);
+    }
+}
+
+}  // namespace
+
+BOOL ZelDeleteFileA(LPCSTR name) {
+    return FitsAnsiPath(name) && DeleteFileW(SystemWideFromAnsi(name).c_str());
+}
+
+BOOL ZelCreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
+    return FitsAnsiPath(name) && CreateDirectoryW(SystemWideFromAnsi(name).c_str(), security);
+}
+
+BOOL ZelCopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
+    if (!FitsAnsiPath(existing) || !FitsAnsiPath(target)) {
+        return FALSE;
+    }
+    std::wstring wideTarget = SystemWideFromAnsi(target);
+    if (!CopyFileW(SystemWideFromAnsi(existing).c_str(), wideTarget.c_str(), failIfExists)) {
+        return FALSE;
+    }
+    DropTemporaryMark(wideTarget);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL ZelMoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
+    if (!FitsAnsiPath(existing) || !FitsAnsiPath(target)) {
+        return FALSE;
+    }
+    std::wstring wideTarget = SystemWideFromAnsi(target);
+    if (!MoveFileExW(SystemWideFromAnsi(existing).c_str(), wideTarget.c_str(), flags)) {
+        return FALSE;
+    }
+    DropTemporaryMark(wideTarget);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL ZelReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags,
+                     LPVOID exclude, LPVOID reserved) {
+    if (!FitsAnsiPath(replaced) || !FitsAnsiPath(replacement) || !FitsAnsiPath(backup)) {
+        return FALSE;
+    }
+    std::wstring wideBackup = backup != nullptr ? FullPath(backup) : L"";
+    return ReplaceFileW(FullPath(replaced).c_str(), FullPath(replacement).c_str(),
+                        backup != nullptr ? wideBackup.c_str() : nullptr, flags, exclude, reserved);
+}
+
+DWORD ZelGetCurrentDirectoryA(DWORD size, LPSTR buffer) {
+    DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring wide(length, L'\0');
+    length = GetCurrentDirectoryW(length, wide.data());
+    if (length == 0) {
+        return 0;
+    }
+    wide.resize(length);
+    return HandBack(AnsiFromSystemWide(wide), size, buffer);
+}
+
+DWORD ZelGetTempPathA(DWORD size, LPSTR buffer) {
+    wchar_t wide[MAX_PATH + 1];
+    DWORD length = GetTempPathW(MAX_PATH + 1, wide);
+    if (length == 0 || length > MAX_PATH) {
+        return 0;
+    }
+    return HandBack(AnsiFromSystemWide(std::wstring_view(wide, length)), size, buffer);
+}

@@ -1,0 +1,69 @@
+#include "port_explanation.h"
+
+#include <utility>
+#include <vector>
+
+#include "serial_devices.h"
+#include "text_boundary.h"
+#include "wide_text.h"
+
+namespace {
+
+std::wstring held;
+
+std::wstring Wide(const char* utf8) {
+    return WideFromAnsi(AnsiFromUtf8(utf8));
+}
+
+}  // namespace
+
+std::wstring PortRefusal(const std::string& portName, DWORD error) {
+    std::wstring port = BarePortName(WideFromAnsi(portName));
+    std::wstring why;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        why = L"Port " + port + Wide(" v tomto počítači není. ");
+        std::vector<PresentPort> ports = PresentPorts();
+        if (ports.empty()) {
+            why += Wide("Žádný sériový port tu není: je převodník USB připojen?");
+        } else {
+            why += Wide("Sériové porty, které tu jsou: ");
+            for (size_t i = 0; i < ports.size(); ++i) {
+                why += (i > 0 ? L", " : L"") + ports[i].shown;
+            }
+            why += L".";
+        }
+    } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        why = L"Port " + port +
+              Wide(
+                  " je obsazen: drží jej jiný program (ukončete jej a přenos spusťte znovu), "
+                  "nebo k němu nemáte přístup.");
+    } else {
+        why = L"Port " + port + Wide(" nelze otevřít (chyba Windows ") + std::to_wstring(error) +
+              L").";
+    }
+    return why + Wide(
+                     " Port se nastavuje v souboru %WINDIR%\\win.ini, oddíl [ZEL], řádek "
+                     "Port= (Port=3 je COM3).");
+}
+
+void ExplainFailure(const std::wstring& text) {
+    HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    DWORD written = 0;
+    std::wstring line = text + L"\r\n";
+    if (GetConsoleMode(errors, &mode)) {
+        WriteConsoleW(errors, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    } else {
+        std::string utf8 = Utf8FromWide(line);
+        WriteFile(errors, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    }
+    held = text;
+}
+
+void ExplainFailure(const std::string& utf8) {
+    ExplainFailure(Wide(utf8.c_str()));
+}
+
+std::wstring TakeExplanation() {
+    return std::exchange(held, L"");
+}
