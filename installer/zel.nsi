@@ -1,6 +1,8 @@
-; The Windows installer: the three programs, the README and the licences of what they are
-; built with, Start-menu entries, the backups' file types, and an uninstaller that leaves
-; nothing behind. makensis -INPUTCHARSET UTF8 -DBIN=... -DSOURCE=... -DLICENCES=... -DOUTFILE=...
+; The Windows installer: the three programs, a short Czech text for Windows users and the
+; licences of what they are built with, Start-menu entries, the backups' file types, and an
+; uninstaller that leaves nothing behind. makensis -INPUTCHARSET UTF8 -DBIN=... -DSOURCE=...
+; -DLICENCES=... -DOUTFILE=... -DVERSION=1.0.0 -DPUBLISHER=... -DCOPYRIGHT=...
+; -DICON=zel.ico
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -13,11 +15,22 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\ZEL"
 RequestExecutionLevel admin
 ShowInstDetails show
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 
 Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\Czech.nlf"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_CZECH} "ProductName" "ZEL"
+VIAddVersionKey /LANG=${LANG_CZECH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=${LANG_CZECH} "FileDescription" "Instalace programů pro ZEL"
+VIAddVersionKey /LANG=${LANG_CZECH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_CZECH} "ProductVersion" "${VERSION}"
 
 Section "Programy"
   SetShellVarContext all
@@ -25,7 +38,7 @@ Section "Programy"
   File "${BIN}\zelpull.exe"
   File "${BIN}\zelpush.exe"
   File "${BIN}\zelsever.exe"
-  File "/oname=README.txt" "${SOURCE}\README.md"
+  File "/oname=Čti mě.txt" "${SOURCE}\cti-me.txt"
   SetOutPath "$INSTDIR\licence"
   File "/oname=gcc-runtime.txt" "${LICENCES}\gcc-runtime"
   File "/oname=mingw-w64.txt" "${LICENCES}\mingw-w64"
@@ -33,10 +46,15 @@ Section "Programy"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\ZEL"
+  ; The shortcuts' start folder is $OUTDIR: each user's own Documents, where the dialogs open
+  ; and a received text lands without a dialog (the Windows shell expands the variable).
+  StrCpy $OUTDIR "%USERPROFILE%\Documents"
   CreateShortcut "$SMPROGRAMS\ZEL\Příjem souboru z ZELa.lnk" "$INSTDIR\zelpull.exe"
+  CreateShortcut "$SMPROGRAMS\ZEL\Příjem zálohy oddílu z ZELa.lnk" "$INSTDIR\zelpull.exe" "/f"
+  CreateShortcut "$SMPROGRAMS\ZEL\Příjem celkové zálohy z ZELa.lnk" "$INSTDIR\zelpull.exe" "/b"
   CreateShortcut "$SMPROGRAMS\ZEL\Přenos souboru do ZELa.lnk" "$INSTDIR\zelpush.exe"
   CreateShortcut "$SMPROGRAMS\ZEL\Rozdělení celkové zálohy ZELa.lnk" "$INSTDIR\zelsever.exe"
-  CreateShortcut "$SMPROGRAMS\ZEL\Čti mě.lnk" "$INSTDIR\README.txt"
+  CreateShortcut "$SMPROGRAMS\ZEL\Čti mě.lnk" "$INSTDIR\Čti mě.txt"
   CreateShortcut "$SMPROGRAMS\ZEL\Odinstalovat.lnk" "$INSTDIR\uninstall.exe"
 
   ; A section backup is sent to the ZEL; a complete backup (any of its parts) is split.
@@ -54,6 +72,11 @@ Section "Programy"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zelpull.exe,0"
+  SectionGetSize 0 $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ; SHCNE_ASSOCCHANGED: Explorer shows the new file types at once.
@@ -65,7 +88,7 @@ Section "Uninstall"
   Delete "$INSTDIR\zelpull.exe"
   Delete "$INSTDIR\zelpush.exe"
   Delete "$INSTDIR\zelsever.exe"
-  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\Čti mě.txt"
   Delete "$INSTDIR\licence\gcc-runtime.txt"
   Delete "$INSTDIR\licence\mingw-w64.txt"
   Delete "$INSTDIR\licence\nlohmann-json.txt"

@@ -14,6 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C++ and thread run-times linked in, so that each .exe runs alone.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Without their symbols: the static run-times would make each program 2.6 MB instead of 1 MB.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 find_program(ZEL_WINE NAMES wine wine64)
 if(ZEL_WINE)
