@@ -1,7 +1,8 @@
-; The Windows installer: the three programs, a short Czech guide and the licences of what
-; they are built with, Start-menu entries, the backups' file types, and an uninstaller that leaves
-; nothing behind. makensis -INPUTCHARSET UTF8 -DBIN=... -DSOURCE=... -DLICENCES=... -DOUTFILE=...
-; -DVERSION=...
+; The Windows installer: the three programs, a short Czech text for Windows users and the
+; licences of what they are built with, Start-menu entries, the backups' file types, and an
+; uninstaller that leaves nothing behind. makensis -INPUTCHARSET UTF8 -DBIN=... -DSOURCE=...
+; -DLICENCES=... -DOUTFILE=... -DVERSION=1.0.0 -DPUBLISHER=... -DCOPYRIGHT=...
+; -DICON=zel.ico
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -14,13 +15,22 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\ZEL"
 RequestExecutionLevel admin
 ShowInstDetails show
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 
 Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
-; The pages and their buttons in Czech, as the programs speak.
 LoadLanguageFile "${NSISDIR}\Contrib\Language files\Czech.nlf"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_CZECH} "ProductName" "ZEL"
+VIAddVersionKey /LANG=${LANG_CZECH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=${LANG_CZECH} "FileDescription" "Instalace programů pro ZEL"
+VIAddVersionKey /LANG=${LANG_CZECH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_CZECH} "ProductVersion" "${VERSION}"
 
 Section "Programy"
   SetShellVarContext all
@@ -28,7 +38,7 @@ Section "Programy"
   File "${BIN}\zelpull.exe"
   File "${BIN}\zelpush.exe"
   File "${BIN}\zelsever.exe"
-  File "/oname=Čti mě.txt" "${SOURCE}\installer\cti-me.txt"
+  File "/oname=Čti mě.txt" "${SOURCE}\cti-me.txt"
   SetOutPath "$INSTDIR\licence"
   File "/oname=gcc-runtime.txt" "${LICENCES}\gcc-runtime"
   File "/oname=mingw-w64.txt" "${LICENCES}\mingw-w64"
@@ -36,9 +46,8 @@ Section "Programy"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\ZEL"
-  ; The entries start in the user's own Documents, where the dialogs open and a received text
-  ; is saved: a shortcut takes its start folder from $OUTDIR, and Windows expands the
-  ; variable for whoever starts it (the install folder is not the user's to write in).
+  ; The shortcuts' start folder is $OUTDIR: each user's own Documents, where the dialogs open
+  ; and a received text lands without a dialog (the Windows shell expands the variable).
   StrCpy $OUTDIR "%USERPROFILE%\Documents"
   CreateShortcut "$SMPROGRAMS\ZEL\Příjem souboru z ZELa.lnk" "$INSTDIR\zelpull.exe"
   CreateShortcut "$SMPROGRAMS\ZEL\Příjem zálohy oddílu z ZELa.lnk" "$INSTDIR\zelpull.exe" "/f"
@@ -60,11 +69,14 @@ Section "Programy"
   WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup\shell\open\command" "" '"$INSTDIR\zelsever.exe" "%1"'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "ZEL"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "ZEL"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zelpull.exe,0"
+  SectionGetSize 0 $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ; SHCNE_ASSOCCHANGED: Explorer shows the new file types at once.

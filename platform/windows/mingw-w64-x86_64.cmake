@@ -12,13 +12,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C++ and thread run-times linked in, so that each .exe runs alone; stripped, as what
-# is installed carries no debugging data.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
-# The programs a user gets are optimised builds, unless a build type is asked for.
-if(NOT CMAKE_BUILD_TYPE)
-  set(CMAKE_BUILD_TYPE Release CACHE STRING "")
-endif()
+# The C++ and thread run-times linked in, so that each .exe runs alone.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Without their symbols: the static run-times would make each program 2.6 MB instead of 1 MB.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 find_program(ZEL_WINE NAMES wine wine64)
 if(ZEL_WINE)

@@ -1,0 +1,95 @@
+// Reads what Windows itself reads from an installed file, for the installer's test under wine:
+//   zel_inspect link FILE.lnk   target, arguments and start folder of a shortcut
+//   zel_inspect exe FILE.exe    the version resource's texts and the number of icons
+// One "key=value" line each, in UTF-8.
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Print(const char* key, const wchar_t* value) {
+    char utf8[4096];
+    if (WideCharToMultiByte(CP_UTF8, 0, value, -1, utf8, sizeof utf8, nullptr, nullptr) == 0)
+        utf8[0] = '\0';
+    std::printf("%s=%s\n", key, utf8);
+}
+
+int Link(const wchar_t* path) {
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    IPersistFile* file = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
+        FAILED(file->Load(path, STGM_READ))) {
+        std::fprintf(stderr, "zel_inspect: cannot read the shortcut\n");
+        return 1;
+    }
+    wchar_t text[MAX_PATH * 2];
+    link->GetPath(text, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+    Print("target", text);
+    link->GetArguments(text, MAX_PATH * 2);
+    Print("arguments", text);
+    link->GetWorkingDirectory(text, MAX_PATH * 2);
+    Print("folder", text);
+    file->Release();
+    link->Release();
+    return 0;
+}
+
+int Exe(const wchar_t* path) {
+    DWORD size = GetFileVersionInfoSizeW(path, nullptr);
+    std::vector<char> info(size);
+    if (size == 0 || !GetFileVersionInfoW(path, 0, size, info.data())) {
+        std::fprintf(stderr, "zel_inspect: no version resource\n");
+        return 1;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length))
+        std::printf("version=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS),
+                    LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                    LOWORD(fixed->dwFileVersionLS));
+    // The texts of the first language the resource lists.
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
+    if (!VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void**>(&translation), &length) ||
+        length < sizeof *translation) {
+        std::fprintf(stderr, "zel_inspect: no translation\n");
+        return 1;
+    }
+    std::printf("language=%04x\n", translation->language);
+    for (const char* key : {"CompanyName", "FileDescription", "FileVersion", "OriginalFilename",
+                            "ProductName", "ProductVersion"}) {
+        wchar_t query[128];
+        swprintf(query, 128, L"\\StringFileInfo\\%04x%04x\\%hs", translation->language,
+                 translation->codePage, key);
+        wchar_t* value = nullptr;
+        Print(key, VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&value), &length)
+                       ? value
+                       : L"");
+    }
+    std::printf("icons=%u\n", ExtractIconExW(path, -1, nullptr, nullptr, 0));
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (count == 3 && std::wstring(argv[1]) == L"link")
+        return Link(argv[2]);
+    if (count == 3 && std::wstring(argv[1]) == L"exe")
+        return Exe(argv[2]);
+    std::fprintf(stderr, "usage: zel_inspect link FILE.lnk | exe FILE.exe\n");
+    return 2;
+}
