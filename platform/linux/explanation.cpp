@@ -78,8 +78,9 @@ std::string NumberExplanation(const std::string& caption, const std::string& tex
         long number = NumberAfter(text, "Runtime error ");
         return "Chyba " + std::to_string(number) + ": " + MeaningOf(number) +
                ". Čtení, zápis nebo zavření souboru selhalo a program hned skončil. Rozpracované "
-               "dočasné soubory smazal, co uložil dřív, zůstalo na disku; soubor, do kterého "
-               "právě zapisoval, může být neúplný.";
+               "dočasné soubory smazal tam, kde je vytvořil; ve složce, kterou mezitím někdo "
+               "přesunul nebo přejmenoval, takový soubor (.název.zelpart) zůstal. Co uložil dřív, "
+               "zůstalo na disku; soubor, do kterého právě zapisoval, může být neúplný.";
     }
     UINT icon = style & MB_ICONMASK;
     if (icon != MB_ICONHAND && icon != MB_ICONEXCLAMATION) {

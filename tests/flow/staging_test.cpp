@@ -204,6 +204,35 @@ TEST_F(ReceiverFlow, NameChangedDuringTheTransferTakesNoData) {
     }
 }
 
+// The target's folder moved away during the transfer, a new empty one put under its name: the
+// staging file went with the old folder, where no name of the run leads to it any more. What
+// the run says at its end must not claim that it was removed.
+TEST_F(ReceiverFlow, SwappedFolderLeavesTheStagingFileAsTold) {
+    SKIP_UNDER_WINE("folders renamed by the Linux host");
+    const std::string data = PatternBytes(20000, 9);
+    WriteFileBytes(dir / "device" / "data", data);
+    fs::create_directories(dir / "slozka");
+    Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
+    pid_t pid = Start("zelpull", {"slozka/dopis.txt"}, sim.line);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(dir / "slozka" / ".dopis.txt.zelpart") &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    fs::rename(dir / "slozka", dir / "stara");
+    fs::create_directories(dir / "slozka");
+    RunResult run = Wait(pid, "zelpull");
+    FinishEmulator(sim);
+    ASSERT_EQ(BoxTexts(run).size(), 1u);
+    EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 2 at 0x", 0), 0u) << BoxTexts(run)[0];
+    EXPECT_TRUE(LeftFiles(dir / "slozka").empty());
+    EXPECT_EQ(ReadFileBytes(dir / "stara" / ".dopis.txt.zelpart"), data);
+    EXPECT_NE(run.errorOutput.find("ve složce, kterou mezitím někdo přesunul nebo přejmenoval, "
+                                   "takový soubor (.název.zelpart) zůstal"),
+              std::string::npos)
+        << run.errorOutput;
+}
+
 // A target replaced by a new file keeps its extended attributes (and so its ACL), which the
 // staging file takes from it before any data.
 TEST_F(ReceiverFlow, ReplacedTargetKeepsItsExtendedAttributes) {
