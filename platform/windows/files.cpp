@@ -1,5 +1,6 @@
 // The file calls of the programs through their W forms: the paths are Windows-1250 in the
 // programs and UTF-16 on the system, whatever the system's ANSI code page.
+#include <algorithm>
 #include <cstring>
 
 #include "wide_text.h"
@@ -101,4 +102,47 @@ DWORD ZelGetTempPathA(DWORD size, LPSTR buffer) {
         return 0;
     }
     return HandBack(AnsiFromSystemWide(std::wstring_view(wide, length)), size, buffer);
+}
+
+BOOL ZelSetFileAttributesA(LPCSTR name, DWORD attributes) {
+    return FitsAnsiPath(name) && SetFileAttributesW(SystemWideFromAnsi(name).c_str(), attributes);
+}
+
+namespace {
+
+// The A record of a found file, its name in Windows-1250 as the programs hold names.
+void HandBackFound(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA* found) {
+    *found = WIN32_FIND_DATAA{};
+    found->dwFileAttributes = wide.dwFileAttributes;
+    found->ftCreationTime = wide.ftCreationTime;
+    found->ftLastAccessTime = wide.ftLastAccessTime;
+    found->ftLastWriteTime = wide.ftLastWriteTime;
+    found->nFileSizeHigh = wide.nFileSizeHigh;
+    found->nFileSizeLow = wide.nFileSizeLow;
+    std::string name = AnsiFromSystemWide(wide.cFileName);
+    std::memcpy(found->cFileName, name.c_str(), std::min(name.size() + 1, sizeof found->cFileName));
+    found->cFileName[sizeof found->cFileName - 1] = '\0';
+}
+
+}  // namespace
+
+HANDLE ZelFindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found) {
+    if (!FitsAnsiPath(pattern)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    WIN32_FIND_DATAW wide;
+    HANDLE search = FindFirstFileW(SystemWideFromAnsi(pattern).c_str(), &wide);
+    if (search != INVALID_HANDLE_VALUE) {
+        HandBackFound(wide, found);
+    }
+    return search;
+}
+
+BOOL ZelFindNextFileA(HANDLE search, WIN32_FIND_DATAA* found) {
+    WIN32_FIND_DATAW wide;
+    if (!FindNextFileW(search, &wide)) {
+        return FALSE;
+    }
+    HandBackFound(wide, found);
+    return TRUE;
 }

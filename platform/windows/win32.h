@@ -23,6 +23,9 @@
 #define MoveFileExA ZelMoveFileExA
 #define GetCurrentDirectoryA ZelGetCurrentDirectoryA
 #define GetTempPathA ZelGetTempPathA
+#define SetFileAttributesA ZelSetFileAttributesA
+#define FindFirstFileA ZelFindFirstFileA
+#define FindNextFileA ZelFindNextFileA
 #define OemToCharBuffA ZelOemToCharBuffA
 #define OemToCharA ZelOemToCharA
 #define CharToOemBuffA ZelCharToOemBuffA

@@ -46,6 +46,9 @@ BOOL ZelCopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 BOOL ZelMoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 DWORD ZelGetCurrentDirectoryA(DWORD size, LPSTR buffer);
 DWORD ZelGetTempPathA(DWORD size, LPSTR buffer);
+BOOL ZelSetFileAttributesA(LPCSTR name, DWORD attributes);
+HANDLE ZelFindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
+BOOL ZelFindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
 // The name conversions between CP852 and Windows-1250, byte for byte, as the real calls
 // convert (a near letter where there is one) but with those two code pages fixed.
 BOOL ZelOemToCharBuffA(LPCSTR source, LPSTR target, DWORD length);
