@@ -15,5 +15,9 @@ struct ChildResult {
 // writes on standard output and standard error.
 ChildResult RunChild(const std::vector<std::string>& argv);
 
+// The null-ended list of pointers that posix_spawn takes for its arguments and environment;
+// valid while `strings` lives.
+std::vector<char*> ArgumentPointers(const std::vector<std::string>& strings);
+
 // Whether `program` is an executable file in one of PATH's folders.
 bool FoundInPath(const std::string& program);

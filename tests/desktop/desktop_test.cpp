@@ -480,12 +480,13 @@ TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         ASSERT_EQ(Calls(), 2) << run.errors;
         std::vector<std::string> window = Call(0);
-        ASSERT_EQ(window.size(), 6u);
+        ASSERT_EQ(window.size(), 7u);
         EXPECT_EQ(window[0], "--progress");
         EXPECT_EQ(window[1], "--title=" + c.title);
         EXPECT_EQ(window[2].rfind("--text=Přenos: ", 0), 0u) << window[2];
         EXPECT_EQ(window[3], "--no-markup");
-        EXPECT_EQ(window[5], c.bar);
+        EXPECT_EQ(window[5], "--cancel-label=Storno");
+        EXPECT_EQ(window[6], c.bar);
         std::string updates = ReadFileBytes(dir / "calls" / "progress0");
         EXPECT_EQ(updates.rfind(c.first, 0), 0u) << updates;
         EXPECT_NE(updates.find(c.last), std::string::npos) << updates;
@@ -796,6 +797,17 @@ class RealDesktop : public FlowTest {
               std::string(ZEL_ARTIFACT_DIR) + "/" + name + ".png"});
     }
 
+    // How far apart the lightest and the darkest pixel of a patch near the window's bottom-right
+    // corner are (0 to 1): near 0 where nothing is drawn on the background; 1 when it could
+    // not be measured.
+    double Contrast(const std::string& window, const std::string& patch) {
+        std::string shot = (dir / "window.png").string();
+        Tool({"import", "-display", display_, "-window", window, shot});
+        std::string figure = Tool({"convert", shot, "-gravity", "SouthEast", "-crop", patch,
+                                   "+repage", "-format", "%[fx:maxima-minima]", "info:"});
+        return figure.empty() ? 1.0 : std::stod(figure);
+    }
+
     // What the probe printed once its dialog closed.
     std::string Answer() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -1035,7 +1047,10 @@ TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
         ASSERT_FALSE(window.empty());
         usleep(1500 * 1000);  // some blocks in, so that the figures show
         Screenshot(c.screenshot);
-        ClickNearBottom(window, -140, 25);  // Cancel, left of the OK that waits for the end
+        // zenity's OK, greyed until the end that the program never waits for, is not drawn:
+        // where it sits the window shows only its background.
+        EXPECT_LT(Contrast(window, "70x24+15+12"), 0.05);
+        ClickNearBottom(window, -140, 25);  // Cancel, left of where zenity's OK sits
         Answer();
         EXPECT_EQ(exitCode_, 130) << "as Ctrl-C ends it";
         FinishEmulator(sim);
