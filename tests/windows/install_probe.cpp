@@ -1,6 +1,6 @@
 // Reads what Windows itself reads from an installed file, for the installer's test under wine:
-//   zel_inspect link FILE.lnk   target, arguments and start folder of a shortcut
-//   zel_inspect exe FILE.exe    the version resource's texts and the number of icons
+//   zel_install_probe link FILE.lnk   target, arguments and start folder of a shortcut
+//   zel_install_probe exe FILE.exe    the version resource's texts and the number of icons
 // One "key=value" line each, in UTF-8.
 #include <objbase.h>
 #include <shlobj.h>
@@ -28,7 +28,7 @@ int Link(const wchar_t* path) {
                                 reinterpret_cast<void**>(&link))) ||
         FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
         FAILED(file->Load(path, STGM_READ))) {
-        std::fprintf(stderr, "zel_inspect: cannot read the shortcut\n");
+        std::fprintf(stderr, "zel_install_probe: cannot read the shortcut\n");
         return 1;
     }
     wchar_t text[MAX_PATH * 2];
@@ -47,7 +47,7 @@ int Exe(const wchar_t* path) {
     DWORD size = GetFileVersionInfoSizeW(path, nullptr);
     std::vector<char> info(size);
     if (size == 0 || !GetFileVersionInfoW(path, 0, size, info.data())) {
-        std::fprintf(stderr, "zel_inspect: no version resource\n");
+        std::fprintf(stderr, "zel_install_probe: no version resource\n");
         return 1;
     }
     VS_FIXEDFILEINFO* fixed = nullptr;
@@ -63,7 +63,7 @@ int Exe(const wchar_t* path) {
     if (!VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
                         reinterpret_cast<void**>(&translation), &length) ||
         length < sizeof *translation) {
-        std::fprintf(stderr, "zel_inspect: no translation\n");
+        std::fprintf(stderr, "zel_install_probe: no translation\n");
         return 1;
     }
     std::printf("language=%04x\n", translation->language);
@@ -90,6 +90,6 @@ int main() {
         return Link(argv[2]);
     if (count == 3 && std::wstring(argv[1]) == L"exe")
         return Exe(argv[2]);
-    std::fprintf(stderr, "usage: zel_inspect link FILE.lnk | exe FILE.exe\n");
+    std::fprintf(stderr, "usage: zel_install_probe link FILE.lnk | exe FILE.exe\n");
     return 2;
 }
