@@ -11,9 +11,9 @@
 #include <fstream>
 #include <vector>
 
-#include "../text_boundary.h"
-#include "../win32.h"
 #include "child_process.h"
+#include "text_boundary.h"
+#include "win32.h"
 #include "write_all.h"
 
 extern char** environ;
