@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -37,7 +36,5 @@ int ProgramCpu();
 // Waits up to `timeoutMs`; a child still running then is killed.
 ChildEnd AwaitChild(pid_t pid, int timeoutMs);
 
-// CLOCK_MONOTONIC in nanoseconds.
-int64_t NowNs();
 // The executable `name` on PATH, or "".
 std::string FindOnPath(const std::string& name);

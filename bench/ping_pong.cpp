@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "child.h"
+#include "clock.h"
 #include "write_all.h"
 
 namespace {
@@ -42,7 +43,7 @@ bool ReadAll(int fd, uint8_t* data, size_t size, int64_t* first = nullptr) {
             return false;
         }
         if (done == 0 && first != nullptr) {
-            *first = NowNs();
+            *first = MonotonicNs();
         }
         done += static_cast<size_t>(n);
     }
@@ -61,27 +62,27 @@ int DeviceLoop(int fd, Shape shape, size_t exchanges, ExchangeTime* times) {
             if (!ReadAll(fd, &byte, 1)) {
                 return 1;
             }
-            time.start = NowNs();
+            time.start = MonotonicNs();
             if (!WriteAll(fd, frame, kFrameSize)) {
                 return 1;
             }
-            int64_t sent = NowNs();
+            int64_t sent = MonotonicNs();
             if (!ReadAll(fd, &byte, 1)) {
                 return 1;
             }
-            time.end = NowNs();
+            time.end = MonotonicNs();
             time.turnaround = time.end - sent;
         } else {
             if (!WriteAll(fd, &request, 1)) {
                 return 1;
             }
-            time.start = NowNs();
+            time.start = MonotonicNs();
             int64_t first = 0;
             if (!ReadAll(fd, frame, kFrameSize, &first) || !WriteAll(fd, &acknowledge, 1)) {
                 return 1;
             }
             time.turnaround = first - time.start;
-            time.end = NowNs();
+            time.end = MonotonicNs();
         }
     }
     return 0;

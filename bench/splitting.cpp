@@ -11,6 +11,7 @@
 
 #include "byte_files.h"
 #include "child.h"
+#include "clock.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ SplitResult RunSplitting(const std::string& binDir, const std::string& directory
         split.environment = {{"ZEL_UI", "script"},
                              {"ZEL_ANSWERS", directory + "/answers.txt"},
                              {"TMPDIR", directory}};
-        int64_t started = NowNs();
+        int64_t started = MonotonicNs();
         ChildEnd end = AwaitChild(StartChild(split), 60'000);
-        result.splitNs = std::min(result.splitNs, NowNs() - started);
+        result.splitNs = std::min(result.splitNs, MonotonicNs() - started);
         result.peakKiB = std::max(result.peakKiB, end.peakKiB);
         if (end.exitCode != 0 || FilesIn(folder) != sections) {
             result.problem = "zelsever did not write the " + std::to_string(sections) + " files";
@@ -88,9 +89,9 @@ SplitResult RunSplitting(const std::string& binDir, const std::string& directory
         ChildSpec cat;
         cat.argv = {"cat", parts[0], parts[1], parts[2], parts[3]};
         cat.output = out;
-        started = NowNs();
+        started = MonotonicNs();
         end = AwaitChild(StartChild(cat), 60'000);
-        result.catNs = std::min(result.catNs, NowNs() - started);
+        result.catNs = std::min(result.catNs, MonotonicNs() - started);
         close(out);
         if (end.exitCode != 0) {
             result.problem = "cat failed";

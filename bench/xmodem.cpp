@@ -13,6 +13,7 @@
 
 #include "byte_files.h"
 #include "child.h"
+#include "clock.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ struct Relay {
 void AwaitReading(pid_t receiver) {
     std::string path = "/proc/" + std::to_string(receiver) + "/syscall";
     std::string reading = std::to_string(SYS_read) + " ";
-    int64_t giveUp = NowNs() + 100'000'000;
-    while (NowNs() < giveUp) {
+    int64_t giveUp = MonotonicNs() + 100'000'000;
+    while (MonotonicNs() < giveUp) {
         char state[64] = {0};
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ssize_t n = fd >= 0 ? read(fd, state, sizeof state - 1) : -1;
@@ -79,7 +80,7 @@ bool Pass(Relay& relay, int from, int to, bool fromSender) {
     if (fromSender) {
         AwaitReading(relay.receiver);
         if (relay.firstBlockNs == 0 && chunk[0] == kBlockStart) {
-            relay.firstBlockNs = NowNs();
+            relay.firstBlockNs = MonotonicNs();
         }
         relay.ended = relay.ended || (n == 1 && chunk[0] == kEnd);
     } else {
@@ -89,7 +90,7 @@ bool Pass(Relay& relay, int from, int to, bool fromSender) {
     }
     bool passed = write(to, chunk, static_cast<size_t>(n)) == n;
     if (!fromSender && !relay.ended) {
-        relay.lastAnswerNs = NowNs();
+        relay.lastAnswerNs = MonotonicNs();
     }
     return passed;
 }
@@ -113,7 +114,7 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file, in
     }
     std::string received = file + ".xmodem";
     unlink((directory + "/" + received).c_str());  // rx keeps an existing file
-    int64_t started = NowNs();
+    int64_t started = MonotonicNs();
     ChildSpec receiver{{rx, "-c", "-q", received},
                        {},
                        directory,
@@ -144,9 +145,9 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file, in
         // away its answer to the sender's EOT before the relay has it: the sender, left
         // waiting for it, is stopped once rx is done.
         if (entries[3].fd < 0 && !senderStopped) {
-            deadline = std::min<int64_t>(deadline, NowNs() + 200'000'000);
+            deadline = std::min<int64_t>(deadline, MonotonicNs() + 200'000'000);
         }
-        int64_t left = (deadline - NowNs()) / 1'000'000;
+        int64_t left = (deadline - MonotonicNs()) / 1'000'000;
         if (left <= 0 || poll(entries, 4, static_cast<int>(left)) <= 0) {
             senderStopped = entries[3].fd < 0;
             stalled = !senderStopped;
@@ -176,7 +177,7 @@ XmodemResult RunXmodem(const std::string& directory, const std::string& file, in
     }
     ChildEnd sent = AwaitChild(senderPid, 5'000);
     ChildEnd took = AwaitChild(receiverPid, 5'000);
-    result.wallNs = NowNs() - started;
+    result.wallNs = MonotonicNs() - started;
     for (int fd : {sending.master, sending.slave, receiving.master, receiving.slave}) {
         close(fd);
     }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "clock.h"
 #include "replay.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool LoadEvents(const std::string& path, std::vector<Event>& events) {
 }
 
 double NowMs() {
-    return static_cast<double>(NowNs()) / 1e6;
+    return static_cast<double>(MonotonicNs()) / 1e6;
 }
 
 std::string Hex(uint8_t byte) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "clock.h"
 #include "name_block.h"
 #include "session.h"
 #include "text_boundary.h"
@@ -106,7 +107,7 @@ SessionReport PlaySending(PtyLine& line, SessionOptions& options) {
                 ++report.blocks;
                 int answer = ReadLineByte(line, 30000);
                 time.turnaround = line.firstStartNs - line.lastSentNs;
-                time.end = NowNs();
+                time.end = MonotonicNs();
                 report.timings.push_back(time);
                 if (answer == '.') {
                     ++report.acknowledges;

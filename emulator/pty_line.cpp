@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "clock.h"
 #include "usb_adapter.h"
 #include "write_all.h"
 
@@ -41,7 +42,7 @@ void StopTicking() {
 
 // When a wait of `timeoutMs` begun now runs out; never for a negative one.
 int64_t DeadlineNs(int timeoutMs) {
-    return timeoutMs < 0 ? INT64_MAX : NowNs() + int64_t{timeoutMs} * 1'000'000;
+    return timeoutMs < 0 ? INT64_MAX : MonotonicNs() + int64_t{timeoutMs} * 1'000'000;
 }
 
 void MakeRaw(int fd) {
@@ -75,7 +76,7 @@ void NoteProgram(PtyLine& line) {
 // they follow the program's earlier bytes back to back and are through only 10 bit times
 // each later (receiveFreeNs); unpaced, they are there as they are read.
 int64_t Arrive(PtyLine& line, size_t count) {
-    int64_t now = NowNs();
+    int64_t now = MonotonicNs();
     int64_t byteNs = ByteNs(line);
     if (byteNs == 0) {
         return now;
@@ -91,13 +92,13 @@ int64_t Arrive(PtyLine& line, size_t count) {
 void SleepUntilNs(int64_t ns, bool exact) {
     constexpr int64_t kSpinNs = 250'000;
     int64_t wake = exact ? ns - kSpinNs : ns;
-    if (wake > NowNs()) {
+    if (wake > MonotonicNs()) {
         timespec until{static_cast<time_t>(wake / 1'000'000'000),
                        static_cast<long>(wake % 1'000'000'000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
     }
-    while (exact && NowNs() < ns) {
+    while (exact && MonotonicNs() < ns) {
     }
 }
 
@@ -151,12 +152,6 @@ void ClosePtyLine(PtyLine& line, const std::string& linkPath) {
     close(line.master);
 }
 
-int64_t NowNs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 int64_t ByteNs(const PtyLine& line) {
     return (line.pace && line.baudRate > 0) ? 10'000'000'000LL / line.baudRate : 0;
 }
@@ -173,7 +168,7 @@ int ReadLineByte(PtyLine& line, int timeoutMs) {
             return byte;
         }
         if (n < 0 && errno == EINTR) {
-            if (NowNs() >= deadline) {
+            if (MonotonicNs() >= deadline) {
                 return kTimedOut;
             }
             continue;
@@ -186,7 +181,7 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
     int64_t byteNs = ByteNs(line);
     // Paced: each byte goes to the program once its 10 bit times on the line are over, the
     // bytes of one write back to back.
-    int64_t due = std::max(NowNs(), line.sendFreeNs);
+    int64_t due = std::max(MonotonicNs(), line.sendFreeNs);
     while (size > 0) {
         size_t chunk = size;
         if (byteNs > 0) {
@@ -205,7 +200,7 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size) {
         size -= chunk;
     }
     line.sendFreeNs = byteNs > 0 ? due : 0;
-    line.lastSentNs = byteNs > 0 ? due : NowNs();
+    line.lastSentNs = byteNs > 0 ? due : MonotonicNs();
     return true;
 }
 
@@ -213,7 +208,7 @@ bool AwaitLineSpeed(const PtyLine& line, uint32_t baud, int timeoutMs) {
     int64_t deadline = DeadlineNs(timeoutMs);
     termios2 tio;
     while (ioctl(line.slaveHold, TCGETS2, &tio) == 0 && tio.c_ospeed != baud) {
-        if (NowNs() >= deadline) {
+        if (MonotonicNs() >= deadline) {
             return false;
         }
         SleepMs(10);
@@ -233,7 +228,7 @@ long ReadLineBytes(PtyLine& line, uint8_t* data, size_t size, int timeoutMs) {
     while (done < size) {
         ssize_t n = read(line.master, data + done, size - done);
         if (n < 0 && errno == EINTR) {
-            if (NowNs() >= deadline) {
+            if (MonotonicNs() >= deadline) {
                 return kTimedOut;
             }
             continue;

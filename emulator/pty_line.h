@@ -43,7 +43,5 @@ bool WriteLineBytes(PtyLine& line, const uint8_t* data, size_t size);
 // that carries its settings); false after `timeoutMs` without it.
 bool AwaitLineSpeed(const PtyLine& line, uint32_t baud, int timeoutMs);
 void SleepMs(int ms);
-// CLOCK_MONOTONIC in nanoseconds.
-int64_t NowNs();
 // How long one byte takes on the line when paced; 0 when not paced.
 int64_t ByteNs(const PtyLine& line);

@@ -5,14 +5,8 @@
 
 #include "win32.h"
 
-int64_t MonotonicNs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 DWORD GetTickCount() {
-    return static_cast<DWORD>(MonotonicNs() / 1'000'000);
+    return static_cast<DWORD>(MonotonicMs());
 }
 
 void GetLocalTime(SYSTEMTIME* time) {

@@ -50,10 +50,6 @@ int OpenDevice(const std::string& path) {
     return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
-uint64_t NowMs() {
-    return static_cast<uint64_t>(MonotonicNs() / 1'000'000);
-}
-
 // Waits until the port has bytes or `ms` pass (-1: no limit). False on time-out or hang-up.
 bool WaitReadable(int fd, int64_t ms) {
     for (;;) {
@@ -286,19 +282,19 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
     }
     uint64_t total =
         static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * toRead + t.ReadTotalTimeoutConstant;
-    uint64_t start = NowMs();
-    uint64_t lastByte = start;
+    int64_t start = MonotonicMs();
+    int64_t lastByte = start;
     while (read < toRead) {
         int64_t wait = -1;
         if (total > 0) {
-            wait = static_cast<int64_t>(total) - static_cast<int64_t>(NowMs() - start);
+            wait = static_cast<int64_t>(total) - (MonotonicMs() - start);
             if (wait <= 0) {
                 break;
             }
         }
         if (read > 0 && t.ReadIntervalTimeout > 0 && t.ReadIntervalTimeout != MAXDWORD) {
             int64_t gap = static_cast<int64_t>(t.ReadIntervalTimeout) -
-                          static_cast<int64_t>(NowMs() - lastByte);
+                          (MonotonicMs() - lastByte);
             if (gap <= 0) {
                 break;
             }
@@ -318,7 +314,7 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
             return FALSE;
         }
         read += static_cast<DWORD>(n);
-        lastByte = NowMs();
+        lastByte = MonotonicMs();
     }
     RememberPortRead(read);
     return TRUE;
@@ -330,7 +326,7 @@ BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& wri
     const COMMTIMEOUTS& t = port.timeouts;
     uint64_t total = static_cast<uint64_t>(t.WriteTotalTimeoutMultiplier) * toWrite +
                      t.WriteTotalTimeoutConstant;
-    uint64_t start = NowMs();
+    int64_t start = MonotonicMs();
     while (written < toWrite) {
         ssize_t n = write(port.fd, buffer + written, toWrite - written);
         if (n > 0) {
@@ -345,7 +341,7 @@ BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& wri
         }
         int64_t wait = -1;
         if (total > 0) {
-            wait = static_cast<int64_t>(total) - static_cast<int64_t>(NowMs() - start);
+            wait = static_cast<int64_t>(total) - (MonotonicMs() - start);
             if (wait <= 0) {
                 SetLastError(1460);  // ERROR_TIMEOUT
                 return FALSE;

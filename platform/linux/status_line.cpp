@@ -49,10 +49,6 @@ Display ChosenDisplay() {
     return chosen;
 }
 
-int64_t NowMs() {
-    return MonotonicNs() / 1'000'000;
-}
-
 size_t LineWidth() {
     winsize size;
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
@@ -117,7 +113,7 @@ void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::strin
     if (display == Display::None) {
         return;
     }
-    int64_t now = NowMs();
+    int64_t now = MonotonicMs();
     if (!waiting.armed) {
         waiting.armed = true;
         waiting.since = now;
@@ -146,7 +142,7 @@ int64_t StatusWaitSliceMs() {
 }
 
 void StatusWaitGoesOn() {
-    int64_t now = NowMs();
+    int64_t now = MonotonicMs();
     if (!waiting.armed || now - waiting.since < kQuietBeforeCountdownMs) {
         return;
     }
