@@ -307,19 +307,9 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, LPDWORD written, 
         ok = WritePort(*object, static_cast<const BYTE*>(buffer), toWrite, done);
         CaptureBytes(false, static_cast<const BYTE*>(buffer), done);
     } else {
-        ok = TRUE;
-        while (done < toWrite) {
-            ssize_t n =
-                ::write(object->fd, static_cast<const char*>(buffer) + done, toWrite - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                ok = FailWithErrno();
-                break;
-            }
-            done += static_cast<DWORD>(n);
-        }
+        size_t sent = 0;
+        ok = WriteAll(object->fd, buffer, toWrite, &sent) ? TRUE : FailWithErrno();
+        done = static_cast<DWORD>(sent);
     }
     if (written != nullptr) {
         *written = done;

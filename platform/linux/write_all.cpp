@@ -4,18 +4,23 @@
 
 #include <cerrno>
 
-bool WriteAll(int fd, const void* data, size_t size) {
+bool WriteAll(int fd, const void* data, size_t size, size_t* written) {
     const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, bytes, size);
+    size_t done = 0;
+    bool whole = true;
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            return false;
+            whole = false;
+            break;
         }
-        bytes += n;
-        size -= static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
     }
-    return true;
+    if (written != nullptr) {
+        *written = done;
+    }
+    return whole;
 }
