@@ -17,6 +17,7 @@
 #include "file_attributes.h"
 #include "handles.h"
 #include "interrupts.h"
+#include "port_names.h"
 #include "text_boundary.h"
 #include "write_all.h"
 

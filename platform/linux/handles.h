@@ -23,8 +23,7 @@ inline HandleObject* ObjectOf(HANDLE handle) {
 // for a path of more than 255 bytes, which no Windows-1250 text of the programs can hold.
 bool SystemPath(LPCSTR ansiPath, std::string& utf8Path);
 
-// Serial ports (serial.cpp).
-bool IsPortName(LPCSTR name);
+// Serial ports: the opening (port_opening.cpp), reads and writes (port_io.cpp).
 HANDLE OpenPortDevice(LPCSTR portName);
 BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read);
 BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& written);

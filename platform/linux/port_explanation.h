@@ -5,14 +5,8 @@
 
 #include <string>
 
+#include "port_names.h"
 #include "win32.h"
-
-enum class PortMapping { Environment, Settings, Default, None };
-
-struct PortDevice {
-    std::string path;  // empty when the name has no mapping
-    PortMapping mapping;
-};
 
 // Whether a failed open (its errno) means that no such device is there.
 bool DeviceIsMissing(int err);

@@ -1,0 +1,76 @@
+// Opening a serial port: its name mapped to a device (a person may choose another where it is
+// not there), opened for this run alone, and watched for interrupting signals.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "adapter_latency.h"
+#include "capture.h"
+#include "errors.h"
+#include "handles.h"
+#include "interrupts.h"
+#include "port_explanation.h"
+#include "port_finder.h"
+#include "port_names.h"
+#include "text_boundary.h"
+
+namespace {
+
+int OpenDevice(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+}  // namespace
+
+HANDLE OpenPortDevice(LPCSTR portName) {
+    std::string name = Utf8FromAnsi(portName);
+    PortDevice device = DeviceOfPort(name);
+    int fd = OpenDevice(device.path);
+    int err = errno;
+    // A device that is not there: a person may pick one that is (ZEL_<name> is theirs to mend).
+    if (fd < 0 && DeviceIsMissing(err) && device.mapping != PortMapping::Environment) {
+        std::optional<std::string> chosen =
+            ChooseSerialDevice(name, device.path, device.mapping == PortMapping::Settings);
+        if (chosen) {
+            device = {*chosen, PortMapping::Settings};
+            fd = OpenDevice(device.path);
+            err = errno;
+        }
+    }
+    if (device.path.empty()) {
+        ExplainRefusedPort(name, device, ENOENT);
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (fd < 0) {
+        errno = err;
+        FailWithErrno(device.path.c_str());
+        ExplainRefusedPort(name, device, err);
+        return INVALID_HANDLE_VALUE;
+    }
+    // TIOCEXCL keeps other users out; root passes it, so the lock keeps out other runs too.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        ExplainRefusedPort(name, device, EWOULDBLOCK);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    ioctl(fd, TIOCEXCL);
+    RequestLowLatency(fd);
+    auto* port = new HandleObject;
+    port->fd = fd;
+    port->isPort = true;
+    port->ttyName = TtyNameOf(device.path);
+    CaptureOpen(device.path);
+    RememberOpenedPort(name, device);
+    WatchInterrupts();
+    SetLastError(ERROR_SUCCESS);
+    return port;
+}
