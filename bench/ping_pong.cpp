@@ -15,11 +15,10 @@
 
 #include "child.h"
 #include "clock.h"
+#include "wire_elements.h"
 #include "write_all.h"
 
 namespace {
-
-constexpr size_t kFrameSize = 129;
 
 // Raw, at the programs' speed (which a paced zelsim keeps to).
 void MakeRaw(int fd) {
@@ -52,9 +51,7 @@ bool ReadAll(int fd, uint8_t* data, size_t size, int64_t* first = nullptr) {
 
 // The device's side, timed as zelsim times it.
 int DeviceLoop(int fd, Shape shape, size_t exchanges, ExchangeTime* times) {
-    uint8_t frame[kFrameSize] = {128};
-    const uint8_t request = '!';
-    const uint8_t acknowledge = '.';
+    uint8_t frame[kFrameSize] = {kBlockSize};
     uint8_t byte = 0;
     for (size_t i = 0; i < exchanges; ++i) {
         ExchangeTime& time = times[i];
@@ -73,12 +70,12 @@ int DeviceLoop(int fd, Shape shape, size_t exchanges, ExchangeTime* times) {
             time.end = MonotonicNs();
             time.turnaround = time.end - sent;
         } else {
-            if (!WriteAll(fd, &request, 1)) {
+            if (!WriteAll(fd, &kRequestByte, 1)) {
                 return 1;
             }
             time.start = MonotonicNs();
             int64_t first = 0;
-            if (!ReadAll(fd, frame, kFrameSize, &first) || !WriteAll(fd, &acknowledge, 1)) {
+            if (!ReadAll(fd, frame, kFrameSize, &first) || !WriteAll(fd, &kAcknowledgeByte, 1)) {
                 return 1;
             }
             time.turnaround = first - time.start;
@@ -90,14 +87,12 @@ int DeviceLoop(int fd, Shape shape, size_t exchanges, ExchangeTime* times) {
 
 // The PC's side: the reads and writes the protocol asks for and nothing else.
 int ProgramLoop(int fd, Shape shape, size_t exchanges) {
-    uint8_t frame[kFrameSize] = {128};
-    const uint8_t request = '!';
-    const uint8_t acknowledge = '.';
+    uint8_t frame[kFrameSize] = {kBlockSize};
     uint8_t byte = 0;
     for (size_t i = 0; i < exchanges; ++i) {
         bool ok = shape == Shape::Receive
-                      ? WriteAll(fd, &request, 1) && ReadAll(fd, frame, kFrameSize) &&
-                            WriteAll(fd, &acknowledge, 1)
+                      ? WriteAll(fd, &kRequestByte, 1) && ReadAll(fd, frame, kFrameSize) &&
+                            WriteAll(fd, &kAcknowledgeByte, 1)
                       : ReadAll(fd, &byte, 1) && WriteAll(fd, frame, 1) &&
                             WriteAll(fd, frame + 1, kFrameSize - 1) && ReadAll(fd, &byte, 1);
         if (!ok) {
@@ -111,17 +106,16 @@ int ProgramLoop(int fd, Shape shape, size_t exchanges) {
 int ReceiveBare(int fd, const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     uint8_t frame[kFrameSize];
-    const uint8_t request = '!';
-    const uint8_t acknowledge = '.';
     for (;;) {
-        if (!WriteAll(fd, &request, 1) || !ReadAll(fd, frame, kFrameSize) ||
-            !WriteAll(fd, &acknowledge, 1)) {
+        if (!WriteAll(fd, &kRequestByte, 1) || !ReadAll(fd, frame, kFrameSize) ||
+            !WriteAll(fd, &kAcknowledgeByte, 1)) {
             return 1;
         }
         if (frame[0] == 0) {
             return file ? 0 : 1;
         }
-        file.write(reinterpret_cast<const char*>(frame + 1), std::min<int>(frame[0], 128));
+        file.write(reinterpret_cast<const char*>(frame + 1),
+                   std::min<size_t>(frame[0], kBlockSize));
     }
 }
 
@@ -134,7 +128,7 @@ int SendBare(int fd, const std::string& path) {
     uint8_t frame[kFrameSize];
     uint8_t byte = 0;
     for (;;) {
-        size_t count = std::min<size_t>(128, data.size() - position);
+        size_t count = std::min(kBlockSize, data.size() - position);
         frame[0] = static_cast<uint8_t>(count);
         std::fill(frame + 1, frame + kFrameSize, 0);
         std::copy_n(data.begin() + static_cast<long>(position), count, frame + 1);
@@ -145,7 +139,7 @@ int SendBare(int fd, const std::string& path) {
         if (count == 0) {
             return 0;
         }
-        position += byte == '.' ? count : 0;
+        position += byte == kAcknowledgeByte ? count : 0;
     }
 }
 

@@ -30,6 +30,24 @@ std::string PartPath(std::string path, uint32_t part) {
     return path;
 }
 
+std::optional<uint32_t> PartOfPath(const std::string& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    // Characters below "0" wrap round to large numbers.
+    uint32_t digit = static_cast<unsigned char>(path.back()) - uint32_t{'0'};
+    return digit < kPartCount ? std::optional<uint32_t>(digit) : std::nullopt;
+}
+
+bool RaisePartCharacter(std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    unsigned raised = static_cast<unsigned char>(path.back()) + 1u;
+    path.back() = static_cast<char>(raised);
+    return raised < '0' + kPartCount;
+}
+
 BackupLoad LoadBackupImage(BackupImage& image, const std::string& anyPartPath) {
     // Zeroed only where no part's bytes land: the reads bring the memory in themselves, and
     // clearing a fresh megabyte before reading over it costs milliseconds of page faults.

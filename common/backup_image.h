@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "name_block.h"
@@ -32,8 +33,19 @@ struct SectionBytes {
     uint32_t size = 0;
 };
 
+// The part files of a complete backup are named alike but for the last character, which is
+// the part's digit, "0" to "3".
+
 // The path of part k: the given path with its last character replaced by the digit of k.
 std::string PartPath(std::string path, uint32_t part);
+
+// The part whose digit ends the path; nothing when the last character is no part's digit.
+std::optional<uint32_t> PartOfPath(const std::string& path);
+
+// Raises the path's last character by one, to the next part's; gives whether that part
+// follows: the raised character is below "4", and the raise did not pass the highest
+// character (a zero byte would cut the path short).
+bool RaisePartCharacter(std::string& path);
 
 // Reads parts 0 to 3 into their slots (at most the slot size each), with zeros wherever no
 // part's bytes land; stops at the first part that cannot be opened, read or closed.

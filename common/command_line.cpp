@@ -1,14 +1,44 @@
 #include "command_line.h"
 
+#include <string_view>
+
+namespace {
+
+struct ModeSwitch {
+    std::string_view text;
+    TransferMode mode;
+};
+
+constexpr ModeSwitch kModeSwitches[] = {
+    {"/f", kSectionBackup},
+    {"/F", kSectionBackup},
+    {"/b", kCompleteBackup},
+    {"/B", kCompleteBackup},
+};
+
+// An argument is a switch when, framed by blanks, it occurs in the switches' list framed the
+// same way; so "/F /b" (several switches quoted as one argument) is a switch too.
+bool IsSwitch(const std::string& argument) {
+    return std::string(" /f /F /b /B ").find(" " + argument + " ") != std::string::npos;
+}
+
+// The mode of a single switch; an argument of several switches selects the section backup.
+TransferMode ModeOfSwitch(const std::string& argument) {
+    for (const ModeSwitch& modeSwitch : kModeSwitches) {
+        if (argument == modeSwitch.text) {
+            return modeSwitch.mode;
+        }
+    }
+    return kSectionBackup;
+}
+
+}  // namespace
+
 RunParameters ParseCommandLine(const std::vector<std::string>& arguments) {
     RunParameters run;
-    const std::string switches = " /f /F /b /B ";
-    const std::string positions = "/f/F/b/B";
     for (const std::string& argument : arguments) {
-        if (switches.find(" " + argument + " ") != std::string::npos) {
-            size_t found = positions.find(argument);
-            int position = found == std::string::npos ? 0 : static_cast<int>(found) + 1;
-            run.mode = position / 4 + 2;
+        if (IsSwitch(argument)) {
+            run.mode = ModeOfSwitch(argument);
         } else {
             run.fileName = argument;
         }

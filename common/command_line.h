@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-enum TransferMode { kTextMode = 1, kSectionMode = 2, kBackupMode = 3 };
+#include "transfer_mode.h"
 
 struct RunParameters {
-    int mode = kTextMode;
+    TransferMode mode = kTextMode;
     std::string fileName;
 };
 

@@ -3,15 +3,13 @@
 // spaces after it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-constexpr size_t kBlockSize = 128;
-constexpr size_t kNameFieldSize = 32;
+#include "block.h"
 
-using Block = std::array<uint8_t, kBlockSize>;
+constexpr size_t kNameFieldSize = 32;
 
 // From a name of at most 32 characters in the ANSI code page; a longer name is cut.
 Block BuildNameBlock(const std::string& ansiName);

@@ -1,5 +1,6 @@
 #include "open_dialog.h"
 
+#include "file_dialog.h"
 #include "frame.h"
 #include "short_text.h"
 #include "win32.h"
@@ -11,19 +12,11 @@ std::string ShowOpenDialog(const std::string& filter, const std::string& title,
     if (GetCurrentDirectoryA(kShortTextMax, currentDirectory) >= kShortTextMax) {
         currentDirectory[0] = '\0';
     }
-    char file[kShortTextMax] = {};
-    OPENFILENAMEA dialog = {};
-    // The older layout (76 bytes on 32-bit Windows), which every version of the dialog takes.
-    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = kShortTextMax;
-    dialog.lpstrInitialDir = currentDirectory;
-    dialog.lpstrTitle = title.c_str();
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    dialog.lpstrDefExt = defaultExtension.c_str();
-    if (!GetOpenFileNameA(&dialog)) {
+    std::optional<std::string> file =
+        ShowFileDialog(FileDialogKind::Open, {filter, title, defaultExtension, currentDirectory, "",
+                                              OFN_FILEMUSTEXIST | OFN_HIDEREADONLY});
+    if (!file) {
         EndRun();
     }
-    return file;
+    return *file;
 }

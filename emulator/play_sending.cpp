@@ -9,6 +9,7 @@
 #include "name_block.h"
 #include "session.h"
 #include "text_boundary.h"
+#include "wire_bytes.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ std::string StemOf(const std::string& path) {
 std::vector<Frame> FramesOf(const std::vector<uint8_t>& data, const SessionOptions& options,
                             const std::string& path) {
     std::vector<Frame> frames;
-    for (size_t at = 0; at < data.size(); at += 128) {
-        size_t count = std::min<size_t>(128, data.size() - at);
-        Frame frame(129, 0);
+    for (size_t at = 0; at < data.size(); at += kBlockBytes) {
+        size_t count = std::min(kBlockBytes, data.size() - at);
+        Frame frame(kFrameBytes, 0);
         frame[0] = static_cast<uint8_t>(count);
         std::copy_n(data.begin() + static_cast<long>(at), count, frame.begin() + 1);
         frames.push_back(frame);
     }
-    Frame end(129, 0);
+    Frame end(kFrameBytes, 0);
     std::string name = options.name ? *options.name : StemOf(path);
     if (!name.empty()) {
         Block block = BuildNameBlock(AnsiFromUtf8(name));
@@ -94,7 +95,7 @@ SessionReport PlaySending(PtyLine& line, SessionOptions& options) {
                     report.end = byte == kHungUp ? "hung up" : "timed out";
                     return report;
                 }
-                if (byte != '!') {
+                if (byte != kRequestByte) {
                     continue;  // answers to a frame the program did not take whole
                 }
                 ++report.requests;
@@ -109,10 +110,10 @@ SessionReport PlaySending(PtyLine& line, SessionOptions& options) {
                 time.turnaround = line.firstStartNs - line.lastSentNs;
                 time.end = MonotonicNs();
                 report.timings.push_back(time);
-                if (answer == '.') {
+                if (answer == kAcknowledgeByte) {
                     ++report.acknowledges;
                     taken = true;
-                } else if (answer == '?') {
+                } else if (answer == kRepeatByte) {
                     ++report.repeats;
                 } else if (answer < 0) {
                     report.end = answer == kHungUp ? "hung up" : "timed out";

@@ -7,16 +7,12 @@
 #include "name_block.h"
 #include "session.h"
 #include "text_boundary.h"
+#include "wire_bytes.h"
 
 namespace {
 
-constexpr uint8_t kSeekByte = 's';
-constexpr uint8_t kRequestByte = '!';
-constexpr uint8_t kTakeByte = '.';
-constexpr uint8_t kRefuseByte = '?';
-constexpr size_t kExchangeSize = 129;  // count byte and block
-constexpr int kGoneAfterMs = 30000;    // a program that has spoken and then says nothing
-constexpr int kCloseWaitMs = 5000;     // for the program to close the line at the end
+constexpr int kGoneAfterMs = 30000;  // a program that has spoken and then says nothing
+constexpr int kCloseWaitMs = 5000;   // for the program to close the line at the end
 
 struct Output {
     std::vector<uint8_t> data;
@@ -117,7 +113,7 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
                 if (fault->kind != FaultKind::Seek) {
                     return stop(AwaitHangUp(line, options, kGoneAfterMs));
                 }
-                output.position = uint32_t{SeekIndex(*fault)} * 128;
+                output.position = uint32_t{SeekIndex(*fault)} * uint32_t{kBlockBytes};
             }
             if (!WriteLineBytes(line, &kRequestByte, 1)) {
                 return stop("hung up");
@@ -125,8 +121,8 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
             ++report.requests;
             ExchangeTime time;
             time.start = line.lastSentNs - ByteNs(line);
-            uint8_t exchange[kExchangeSize];
-            long got = ReadLineBytes(line, exchange, kExchangeSize,
+            uint8_t exchange[kFrameBytes];
+            long got = ReadLineBytes(line, exchange, kFrameBytes,
                                      line.programSeen ? kGoneAfterMs : options.waitMs);
             if (got < 0) {
                 return stop(EndOf(got));
@@ -134,10 +130,11 @@ SessionReport PlayTaking(PtyLine& line, SessionOptions& options) {
             time.turnaround = line.firstStartNs - line.lastSentNs;
             ++report.blocks;
             output.started = true;
-            record.write(reinterpret_cast<const char*>(exchange), kExchangeSize);
+            record.write(reinterpret_cast<const char*>(exchange), kFrameBytes);
             uint8_t count = exchange[0];
-            bool refuse = count > 128 || (fault != nullptr && fault->kind == FaultKind::Refuse);
-            uint8_t answer = refuse ? kRefuseByte : kTakeByte;
+            bool refuse =
+                count > kBlockBytes || (fault != nullptr && fault->kind == FaultKind::Refuse);
+            uint8_t answer = refuse ? kRepeatByte : kAcknowledgeByte;
             if (!WriteLineBytes(line, &answer, 1)) {
                 return stop("hung up");
             }

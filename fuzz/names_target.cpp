@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "block_name.h"
-#include "command_line.h"
+#include "end_frame_name.h"
 #include "fake_line.h"
 #include "file_name.h"
 #include "frame.h"
 #include "name_block.h"
-#include "receiver_run.h"
+#include "transfer_mode.h"
 
 const Program kThisProgram = Program::Zelpull;
 
@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(name->empty() || name->back() != ' ');
     }
     struct {
-        int mode;
+        TransferMode mode;
         const char* extension;
-    } const kModes[] = {{kTextMode, ".txt"}, {kSectionMode, ".zel"}};
+    } const kModes[] = {{kTextMode, ".txt"}, {kSectionBackup, ".zel"}};
     for (const auto& m : kModes) {
         std::string name = NameFromEndFrame(frame, m.mode);
         FUZZ_CHECK(name.size() <= kNameFieldSize + 4);

@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "command_line.h"
+#include "end_frame_name.h"
 #include "fake_line.h"
 #include "frame.h"
 #include "receive_protocol.h"
 #include "received_files.h"
-#include "receiver_run.h"
 #include "text_boundary.h"
+#include "transfer_mode.h"
 
 const Program kThisProgram = Program::Zelpull;
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) {
         return 0;
     }
-    int mode = 1 + data[0] % 3;
+    TransferMode mode = static_cast<TransferMode>(1 + data[0] % 3);
     // From "0" four parts, from "4", "x" or the highest character (which once wrapped round
     // to a zero byte) one.
     static const char kLastCharacters[] = "01234x\xFF";
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The last reception's staging file holds exactly the bytes it counted.
     std::string last = outcome.receiveTarget;
-    if (mode == kBackupMode) {
+    if (mode == kCompleteBackup) {
         last.back() = static_cast<char>(last.back() - 1);
     }
     FUZZ_CHECK(FileSize(StagingPathOf(last)) == outcome.byteCount);
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    name.compare(5, 8, ".zelpart") == 0);
     }
 
-    for (int nameMode : {kTextMode, kSectionMode}) {
+    for (TransferMode nameMode : {kTextMode, kSectionBackup}) {
         std::string name = NameFromEndFrame(outcome.frame, nameMode);
         FUZZ_CHECK(name.find('/') == std::string::npos);
         FUZZ_CHECK(name.find('\0') == std::string::npos);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) {
         return 0;
     }
-    int mode = 1 + data[0] % 3;
+    TransferMode mode = static_cast<TransferMode>(1 + data[0] % 3);
     uint32_t dataLength = data[1] | (uint32_t{data[2]} << 8);
     size_t nameLength = std::min<size_t>(data[3] % 64, size - 4);
     std::string fileName(reinterpret_cast<const char*>(data + 4), nameLength);

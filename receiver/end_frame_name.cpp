@@ -1,8 +1,8 @@
-// The name the device sends with a text or a section backup.
+#include "end_frame_name.h"
+
 #include "file_name.h"
-#include "modes.h"
 #include "name_block.h"
-#include "receiver_run.h"
+#include "transfer_mode.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool EndsWithExtension(const std::string& name, const std::string& extension) {
 
 }  // namespace
 
-std::string NameFromEndFrame(const FrameBuffer& frame, int mode) {
+std::string NameFromEndFrame(const FrameBuffer& frame, TransferMode mode) {
     if (frame[0] != 0) {
         return "";
     }
@@ -33,6 +33,6 @@ std::string NameFromEndFrame(const FrameBuffer& frame, int mode) {
         return "";
     }
     std::string cleaned = CleanFileName(*name);
-    std::string extension = ExtensionTable(mode);
+    std::string extension = ExtensionTableEntry(mode);
     return EndsWithExtension(cleaned, extension) ? cleaned : cleaned + "." + extension;
 }

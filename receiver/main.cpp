@@ -2,12 +2,13 @@
 #include "command_line.h"
 #include "frame.h"
 #include "help.h"
-#include "modes.h"
+#include "outcome.h"
 #include "part_swap.h"
 #include "port.h"
 #include "received_files.h"
-#include "receiver_run.h"
 #include "settings.h"
+#include "targets.h"
+#include "transfer_mode.h"
 
 const Program kThisProgram = Program::Zelpull;
 

@@ -1,10 +1,14 @@
-// After the transfer: the received file named, saved or discarded, and the user told.
-#include "command_line.h"
+#include "outcome.h"
+
+#include "backup_image.h"
+#include "end_frame_name.h"
 #include "frame.h"
 #include "notice.h"
 #include "received_files.h"
-#include "receiver_run.h"
+#include "save_dialog.h"
 #include "short_text.h"
+#include "targets.h"
+#include "transfer_mode.h"
 
 namespace {
 
@@ -15,11 +19,10 @@ std::string SaveFailure(const char* prefix, const std::string& path) {
 
 // The receive target, and for a complete backup the last part with it.
 std::string SavedParts(const ReceiverRun& run) {
-    std::string last = run.receiveTarget;
-    if (run.mode != kBackupMode || last.empty() || last.back() == '3') {
-        return last;
+    std::string last = PartPath(run.receiveTarget, kPartCount - 1);
+    if (run.mode != kCompleteBackup || last == run.receiveTarget) {
+        return run.receiveTarget;
     }
-    last.back() = '3';
     return JoinText({run.receiveTarget, Ansi(" až "), last});
 }
 

@@ -4,7 +4,7 @@
 
 #include "frame.h"
 #include "received_files.h"
-#include "receiver_run.h"
+#include "targets.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "backup_image.h"
-#include "command_line.h"
 #include "file_io.h"
 #include "frame.h"
 #include "port.h"
 #include "progress.h"
 #include "received_files.h"
 #include "short_text.h"
+#include "transfer_mode.h"
 
 namespace {
 
@@ -49,18 +49,17 @@ uint32_t PassTimeout(HANDLE port) {
 
 // The sizes the progress counts on: a complete backup's parts from the target's part on fill
 // their slots; anything else has no size known in advance.
-void StartReceiveProgress(int mode, const std::string& receiveTarget) {
-    unsigned char last =
-        receiveTarget.empty() ? 0 : static_cast<unsigned char>(receiveTarget.back());
-    if (mode != kBackupMode || last < '0' || last > '3') {
+void StartReceiveProgress(TransferMode mode, const std::string& receiveTarget) {
+    std::optional<uint32_t> firstPart = PartOfPath(receiveTarget);
+    if (mode != kCompleteBackup || !firstPart) {
         StartProgress({}, -1);
         return;
     }
     std::vector<uint32_t> sizes;
-    for (uint32_t part = last - '0'; part < kPartCount; ++part) {
+    for (uint32_t part = *firstPart; part < kPartCount; ++part) {
         sizes.push_back(kPartSlots[part + 1] - kPartSlots[part]);
     }
-    StartProgress(sizes, last - '0');
+    StartProgress(sizes, static_cast<int>(*firstPart));
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
             break;
         }
         // A count above 128 still writes only the block's own 128 bytes.
-        uint32_t count = std::min<uint32_t>(frame[0], kFrameSize - 1);
+        uint32_t count = std::min<uint32_t>(frame[0], kBlockSize);
         WriteBuffered(target, frame.data() + 1, count);
         result.byteCount += count;
         ++outcome.statistics.blocks;
@@ -111,7 +110,7 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
     return result;
 }
 
-TransferOutcome ReceiveTransfer(HANDLE port, int mode, std::string receiveTarget) {
+TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string receiveTarget) {
     TransferOutcome outcome;
     outcome.statistics.startTick = GetTickCount();
     StartReceiveProgress(mode, receiveTarget);
@@ -119,7 +118,7 @@ TransferOutcome ReceiveTransfer(HANDLE port, int mode, std::string receiveTarget
         ReceptionResult reception = ReceiveFile(port, receiveTarget, outcome);
         outcome.outcome = reception.end;
         outcome.byteCount = reception.byteCount;
-        if (mode != kBackupMode) {
+        if (mode != kCompleteBackup) {
             break;
         }
         bool nextPartFollows = RaisePartCharacter(receiveTarget);

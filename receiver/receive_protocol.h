@@ -7,12 +7,10 @@
 #include <string>
 
 #include "statistics.h"
+#include "transfer_mode.h"
 #include "win32.h"
+#include "wire_elements.h"
 
-constexpr uint8_t kRequestByte = '!';
-constexpr uint8_t kAcknowledgeByte = '.';
-constexpr uint8_t kRepeatByte = '?';
-constexpr uint32_t kFrameSize = 129;
 constexpr uint32_t kFrameBufferSize = 256;
 constexpr uint32_t kAttemptLimit = 10;
 
@@ -34,7 +32,7 @@ struct ReceptionResult {
 };
 
 // Runs the whole transfer (four receptions for a complete backup) and closes the port.
-TransferOutcome ReceiveTransfer(HANDLE port, int mode, std::string receiveTarget);
+TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string receiveTarget);
 
 // One reception into `receiveTarget`; counts blocks and repeats into `outcome`.
 ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,

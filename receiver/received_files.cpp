@@ -3,11 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "command_line.h"
+#include "backup_image.h"
 #include "frame.h"
 #include "notice.h"
 #include "part_swap.h"
 #include "short_text.h"
+#include "transfer_mode.h"
 
 namespace {
 
@@ -144,15 +145,6 @@ std::string StagingPathOf(const std::string& receiveTarget) {
     return IsTemporaryFile(receiveTarget) ? receiveTarget : BesidePathOf(receiveTarget, 1);
 }
 
-bool RaisePartCharacter(std::string& receiveTarget) {
-    if (receiveTarget.empty()) {
-        return false;
-    }
-    unsigned raised = static_cast<unsigned char>(receiveTarget.back()) + 1u;
-    receiveTarget.back() = static_cast<char>(raised);
-    return raised < '4';
-}
-
 HANDLE CreateStagingFile(const std::string& receiveTarget) {
     if (IsTemporaryFile(receiveTarget)) {
         std::string path;
@@ -215,7 +207,7 @@ void ReportUncreatableTarget(const std::string& receiveTarget) {
                     NumberText(IoResultCode(GetLastError())), "]!"}));
 }
 
-bool PutReceivedInPlace(const std::string& receiveTarget, int mode) {
+bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode) {
     if (IsTemporaryFile(receiveTarget)) {
         return true;
     }
@@ -223,7 +215,7 @@ bool PutReceivedInPlace(const std::string& receiveTarget, int mode) {
     std::string path = receiveTarget;
     do {
         parts.push_back({path, StagingPathOf(path), IdentityAtStart(path)});
-    } while (mode == kBackupMode && RaisePartCharacter(path));
+    } while (mode == kCompleteBackup && RaisePartCharacter(path));
     if (SwapPartsInPlace(parts, [] { stagingFiles.clear(); })) {
         return true;
     }

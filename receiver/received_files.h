@@ -7,6 +7,7 @@
 #include <string>
 
 #include "file_io.h"
+#include "transfer_mode.h"
 #include "win32.h"
 
 // The private temporary folder with its separator; empty when it cannot be had.
@@ -30,11 +31,6 @@ bool IsTemporaryFile(const std::string& receiveTarget);
 // The file a reception into `receiveTarget` writes until the transfer completes.
 std::string StagingPathOf(const std::string& receiveTarget);
 
-// Raises the last character of a complete backup's receive target by one, to the next part
-// file's; gives whether that part follows: the raised character is below "4", and the raise
-// did not pass the highest character (a zero byte would cut the path short).
-bool RaisePartCharacter(std::string& receiveTarget);
-
 // Creates the file a reception writes; fails as creating the target itself would, with
 // GetLastError set (a missing folder, a folder or a target that may not be written). The
 // staging file stands beside the target; where none can (a device, a folder that may not be
@@ -52,7 +48,7 @@ void CloseStagingFile(BufferedFile& file);
 // and other names kept) and takes the new content. False when a target's name now leads
 // elsewhere than at the start: then nothing is placed, the user is told, and the data stay
 // beside the targets under visible names.
-bool PutReceivedInPlace(const std::string& receiveTarget, int mode);
+bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode);
 
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.
 void DeleteReceiveTargets();

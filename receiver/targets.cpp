@@ -1,9 +1,10 @@
-// The output folder and the receive target, settled before the port is touched.
-#include "command_line.h"
+#include "targets.h"
+
 #include "frame.h"
 #include "received_files.h"
-#include "receiver_run.h"
+#include "save_dialog.h"
 #include "short_text.h"
+#include "transfer_mode.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string ChooseReceiveTarget(ReceiverRun& run) {
     if (!run.fileName.empty()) {
         return run.fileName;
     }
-    if (run.mode == kBackupMode) {
+    if (run.mode == kCompleteBackup) {
         run.proposedName = DateName();
         if (!ShowSaveDialog(run, JoinText({Ansi("Přijmout z\u00A0ZELa přes "), run.portName}))) {
             EndRun();

@@ -3,5 +3,7 @@
 
 #include <string>
 
+#include "transfer_mode.h"
+
 // The chosen path; Cancel (or a dialog that fails) ends the run without a message.
-std::string ChooseFileToSend(int mode, const std::string& portName);
+std::string ChooseFileToSend(TransferMode mode, const std::string& portName);

@@ -6,12 +6,12 @@
 #include "file_image.h"
 #include "frame.h"
 #include "help.h"
-#include "modes.h"
 #include "port.h"
 #include "progress.h"
 #include "send_protocol.h"
 #include "settings.h"
 #include "short_text.h"
+#include "transfer_mode.h"
 
 const Program kThisProgram = Program::Zelpush;
 
@@ -25,7 +25,7 @@ struct LastDelivery {
 // The progress counts on the sizes the files have now: the four parts of a complete backup,
 // else the one file.
 void StartSendProgress(const RunParameters& run) {
-    if (run.mode != kBackupMode) {
+    if (run.mode != kCompleteBackup) {
         StartProgress({FileSizeNow(run.fileName)}, -1);
         return;
     }
@@ -45,12 +45,11 @@ LastDelivery SendFiles(HANDLE port, RunParameters run, TransferStatistics& stati
         last.result = DeliverImage(port, image.bytes.get(), image.dataLength, run.mode,
                                    run.fileName, statistics);
         last.dataLength = image.dataLength;
-        if (run.mode != kBackupMode) {
+        if (run.mode != kCompleteBackup) {
             return last;
         }
-        run.fileName.back() = static_cast<char>(run.fileName.back() + 1);
-        if (!DeliveryIsComplete(last.result, last.dataLength) ||
-            static_cast<uint8_t>(run.fileName.back()) >= '4') {
+        bool nextPartFollows = RaisePartCharacter(run.fileName);
+        if (!DeliveryIsComplete(last.result, last.dataLength) || !nextPartFollows) {
             return last;
         }
         NextProgressFile();
@@ -85,8 +84,8 @@ int main(int argc, char** argv) {
         // Backups named on the command line always get the instruction box.
         instructionBox = true;
     }
-    if (run.mode == kBackupMode && !run.fileName.empty()) {
-        run.fileName.back() = '0';
+    if (run.mode == kCompleteBackup) {
+        run.fileName = PartPath(run.fileName, 0);
     }
     HANDLE port = OpenPort(portName, PortProfile::Send);
     if (instructionBox) {

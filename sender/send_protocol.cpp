@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "block_name.h"
-#include "command_line.h"
 #include "name_block.h"
 #include "progress.h"
+#include "transfer_mode.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ uint32_t CountAt(uint32_t sendPosition, uint32_t dataLength) {
 }
 
 // The end block: the name block in text mode, zeros otherwise.
-Block EndBlock(int mode, const std::string& fileName) {
+Block EndBlock(TransferMode mode, const std::string& fileName) {
     return mode == kTextMode ? BuildNameBlock(ChooseNameBlockName(fileName)) : Block{};
 }
 
@@ -41,8 +41,25 @@ uint32_t RequestTimeout(HANDLE port) {
     return timeouts.ReadTotalTimeoutConstant + timeouts.ReadTotalTimeoutMultiplier;
 }
 
-DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
-                       const std::string& fileName, TransferStatistics& statistics) {
+}  // namespace
+
+uint32_t SeekStart(const DeliveryResult& result) {
+    return uint32_t{result.blockIndex} * uint32_t{kBlockSize};
+}
+
+bool DeliveryIsComplete(const DeliveryResult& result, uint32_t dataLength) {
+    return result.sendPosition == dataLength;
+}
+
+TransferStatistics StartTransfer() {
+    TransferStatistics statistics;
+    statistics.startTick = GetTickCount();
+    return statistics;
+}
+
+DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength,
+                            TransferMode mode, const std::string& fileName,
+                            TransferStatistics& statistics) {
     DeliveryResult result;
     const Block endBlock = EndBlock(mode, fileName);
     const uint32_t requestTimeout = RequestTimeout(port);
@@ -87,27 +104,6 @@ DeliveryResult Deliver(HANDLE port, const uint8_t* image, uint32_t dataLength, i
             return result;
         }
     }
-}
-
-}  // namespace
-
-uint32_t SeekStart(const DeliveryResult& result) {
-    return uint32_t{result.blockIndex} * 128u;
-}
-
-bool DeliveryIsComplete(const DeliveryResult& result, uint32_t dataLength) {
-    return result.sendPosition == dataLength;
-}
-
-TransferStatistics StartTransfer() {
-    TransferStatistics statistics;
-    statistics.startTick = GetTickCount();
-    return statistics;
-}
-
-DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
-                            const std::string& fileName, TransferStatistics& statistics) {
-    return Deliver(port, image, dataLength, mode, fileName, statistics);
 }
 
 void FinishTransfer(TransferStatistics& statistics) {

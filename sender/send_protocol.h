@@ -7,11 +7,9 @@
 #include <string>
 
 #include "statistics.h"
+#include "transfer_mode.h"
 #include "win32.h"
-
-constexpr uint8_t kSeekByte = 's';
-constexpr uint8_t kRequestByte = '!';
-constexpr uint8_t kAcknowledgeByte = '.';
+#include "wire_elements.h"
 
 // Where a delivery stopped. The device seeks in units of 128 bytes.
 struct DeliveryResult {
@@ -30,8 +28,9 @@ TransferStatistics StartTransfer();
 // in text mode the end block carries the name block for `fileName`. Reports nothing. Each
 // block is written straight from `image`, which must hold zeros after the data up to the next
 // multiple of 128 (as LoadFileImage leaves it).
-DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength, int mode,
-                            const std::string& fileName, TransferStatistics& statistics);
+DeliveryResult DeliverImage(HANDLE port, const uint8_t* image, uint32_t dataLength,
+                            TransferMode mode, const std::string& fileName,
+                            TransferStatistics& statistics);
 
 // The end tick, never equal to the start tick.
 void FinishTransfer(TransferStatistics& statistics);

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr size_t kPacketBytes = 62;  // payload of one USB packet from the adapter
-constexpr size_t kFrameBytes = 129;  // count byte and block
+// Count byte and block: kFrameSize of common/wire_elements.h, which the layer does not include.
+constexpr size_t kFrameBytes = 129;
 // A complete backup of 1 MiB: 8192 data blocks and the end blocks of its four parts.
 constexpr int64_t kBackupBlocks = 8196;
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "backup_builder.h"
 
@@ -161,6 +162,33 @@ TEST(BackupImage, PartPathReplacesLastCharacter) {
     EXPECT_EQ(PartPath("a.b/zaloha2", 0), "a.b/zaloha0");
     EXPECT_EQ(PartPath("x", 1), "1");
     EXPECT_EQ(PartPath("", 1), "");
+}
+
+// The part's digit read from a name and raised to the next part's, as both programs walk the
+// part files: only "0" to "3" name a part, and a raise past "3" or past the highest character
+// ends the walk.
+TEST(BackupImage, PartDigitOfTheLastCharacter) {
+    const struct {
+        std::string path;
+        std::optional<uint32_t> part;
+        std::string raised;
+        bool nextPartFollows;
+    } cases[] = {
+        {"zaloha.ze0", 0, "zaloha.ze1", true},
+        {"zaloha.ze2", 2, "zaloha.ze3", true},
+        {"zaloha.ze3", 3, "zaloha.ze4", false},
+        {"zaloha.ze4", std::nullopt, "zaloha.ze5", false},
+        {"zaloha-", std::nullopt, "zaloha.", true},
+        {"ZALOHA", std::nullopt, "ZALOHB", false},
+        {"x\xFF", std::nullopt, std::string("x\0", 2), false},
+        {"", std::nullopt, "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PartOfPath(c.path), c.part) << c.path;
+        std::string path = c.path;
+        EXPECT_EQ(RaisePartCharacter(path), c.nextPartFollows) << c.path;
+        EXPECT_EQ(path, c.raised) << c.path;
+    }
 }
 
 class LoadParts : public ::testing::Test {

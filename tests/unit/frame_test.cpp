@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "frame.h"
-#include "modes.h"
 #include "short_text.h"
+#include "transfer_mode.h"
 
 namespace {
 
@@ -32,22 +32,24 @@ TEST(JoinText, KeepsTheFirst255Bytes) {
 
 TEST(ModeTables, FiltersExtensionsAndInstructions) {
     using namespace std::string_literals;
-    EXPECT_EQ(FilterTable(1),
+    EXPECT_EQ(FilterTableEntry(kTextMode),
               Ansi("textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0\0"s));
-    EXPECT_EQ(FilterTable(2), Ansi("zálohy oddílů a funkcí (*.zel)\0*.zel\0\0"s));
-    EXPECT_EQ(FilterTable(3), Ansi("celkové zálohy ZELa (*.ze0)\0*.ze0\0\0"s));
-    EXPECT_EQ(ExtensionTable(1), "txt");
-    EXPECT_EQ(ExtensionTable(2), "zel");
-    EXPECT_EQ(ExtensionTable(3), "ze0");
+    EXPECT_EQ(FilterTableEntry(kSectionBackup), Ansi("zálohy oddílů a funkcí (*.zel)\0*.zel\0\0"s));
+    EXPECT_EQ(FilterTableEntry(kCompleteBackup), Ansi("celkové zálohy ZELa (*.ze0)\0*.ze0\0\0"s));
+    EXPECT_EQ(ExtensionTableEntry(kTextMode), "txt");
+    EXPECT_EQ(ExtensionTableEntry(kSectionBackup), "zel");
+    EXPECT_EQ(ExtensionTableEntry(kCompleteBackup), "ze0");
 
     // Only the text-mode texts hold the non-breaking space (Windows-1250 0xA0).
-    EXPECT_NE(InstructionText(Program::Zelpull, 1).find("do\xA0periferie"), std::string::npos);
-    EXPECT_NE(InstructionText(Program::Zelpush, 1).find("z\xA0periferie"), std::string::npos);
-    for (int mode = 2; mode <= 3; ++mode) {
+    EXPECT_NE(InstructionText(Program::Zelpull, kTextMode).find("do\xA0periferie"),
+              std::string::npos);
+    EXPECT_NE(InstructionText(Program::Zelpush, kTextMode).find("z\xA0periferie"),
+              std::string::npos);
+    for (TransferMode mode : {kSectionBackup, kCompleteBackup}) {
         EXPECT_EQ(InstructionText(Program::Zelpull, mode).find('\xA0'), std::string::npos);
         EXPECT_EQ(InstructionText(Program::Zelpush, mode).find('\xA0'), std::string::npos);
     }
-    EXPECT_EQ(InstructionText(Program::Zelpush, 3),
+    EXPECT_EQ(InstructionText(Program::Zelpush, kCompleteBackup),
               Ansi("Na ZELu zvolte V:Vstupní a výstupní funkce, Ě:Nastavení všech pamětí podle "
                    "záložní kopie, připravte ZELa na přenos a pokračujte stiskem klávesy Enter."));
 }

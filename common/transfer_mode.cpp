@@ -1,16 +1,17 @@
-#include "modes.h"
+#include "transfer_mode.h"
 
 #include "short_text.h"
 
 namespace {
 
-int Index(int mode) {
-    return (mode >= 1 && mode <= 3) ? mode - 1 : 0;
+// The row of the mode tables.
+int Index(TransferMode mode) {
+    return (mode >= kTextMode && mode <= kCompleteBackup) ? mode - kTextMode : 0;
 }
 
 }  // namespace
 
-std::string FilterTable(int mode) {
+std::string FilterTableEntry(TransferMode mode) {
     static const char* const kFilters[3] = {
         "textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0",
         "zálohy oddílů a funkcí (*.zel)\0*.zel\0",
@@ -25,12 +26,12 @@ std::string FilterTable(int mode) {
     return Ansi(std::string_view(kFilters[Index(mode)], kSizes[Index(mode)]));
 }
 
-std::string ExtensionTable(int mode) {
+std::string ExtensionTableEntry(TransferMode mode) {
     static const char* const kExtensions[3] = {"txt", "zel", "ze0"};
     return kExtensions[Index(mode)];
 }
 
-std::string InstructionText(Program program, int mode) {
+std::string InstructionText(Program program, TransferMode mode) {
     // In the two texts of the text mode the blank before "periferie" is a non-breaking space.
     static const char* const kZelpull[3] = {
         "Na ZELu zvolte V:Vstupní a výstupní funkce, Ř:Uložení oddílu do\u00A0periferie, vyberte "
@@ -51,7 +52,7 @@ std::string InstructionText(Program program, int mode) {
     return Ansi(program == Program::Zelpush ? kZelpush[Index(mode)] : kZelpull[Index(mode)]);
 }
 
-void ShowInstructionBox(Program program, int mode) {
+void ShowInstructionBox(Program program, TransferMode mode) {
     if (ShowBox(InstructionText(program, mode), kStyleInstruction) == IDCANCEL) {
         EndRun();
     }
