@@ -1,12 +1,14 @@
 // Reads the progress window of a Windows program as a person sees it, from another process
-// of the same wine: `zel_window_probe.exe look SECONDS` waits for the window, prints its title,
-// its text, the kind of its bar and its button's text (UTF-8, one a line); `storno` presses
-// the button. Ends with 1 (and "no window") when no window came within SECONDS.
+// of the same wine: `zel_window_probe.exe look SECONDS [WORDS]` waits for the window (whose
+// text holds WORDS), prints its title, its text, the kind of its bar and its button's
+// text (UTF-8, one a line); `storno SECONDS` presses the button. Ends with 1 (and "no window") when
+// no window came within SECONDS.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,6 +20,13 @@ std::string Utf8(const std::wstring& wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
                         nullptr, nullptr);
     return text;
+}
+
+std::wstring Wide(const char* ansi) {
+    int length = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length - 1 : 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide.data(), length);
+    return wide;
 }
 
 std::wstring TextOf(HWND window) {
@@ -44,11 +53,16 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
 int main(int argc, char** argv) {
     std::string action = argc > 1 ? argv[1] : "look";
     int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
-    // The window is there before its controls: it counts once its bar is drawn.
+    std::wstring awaited = argc > 3 ? Wide(argv[3]) : L"";
+    // The window is there before its controls: it counts once its bar is drawn, and its text
+    // holds the awaited words.
     HWND window = nullptr;
     for (int tries = 0; tries < seconds * 10; ++tries) {
         window = FindWindowW(L"ZelProgress", nullptr);
-        if (window != nullptr && FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr)) {
+        HWND text =
+            window != nullptr ? FindWindowExW(window, nullptr, L"Static", nullptr) : nullptr;
+        if (text != nullptr && FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr) &&
+            TextOf(text).find(awaited) != std::wstring::npos) {
             break;
         }
         window = nullptr;
