@@ -40,6 +40,10 @@ int shownPercent = -1;
 std::string title;
 Waiting waiting;
 
+HANDLE Console() {
+    return GetStdHandle(STD_ERROR_HANDLE);
+}
+
 // A console on standard error shows the line; without any console (and so without anyone to
 // read a redirected one) the window shows; a scripted run shows neither.
 Display ChosenDisplay() {
@@ -48,16 +52,12 @@ Display ChosenDisplay() {
             return Display::None;
         }
         DWORD mode = 0;
-        if (GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+        if (GetConsoleMode(Console(), &mode)) {
             return Display::Line;
         }
         return HasConsole() ? Display::None : Display::Window;
     }();
     return chosen;
-}
-
-HANDLE Console() {
-    return GetStdHandle(STD_ERROR_HANDLE);
 }
 
 int64_t NowMs() {
