@@ -1,7 +1,8 @@
 // The status a long transfer keeps where a person may be watching: a line on the terminal
 // (standard error is one and the run is neither scripted nor on the desktop), or in gui mode a
 // progress window whose Cancel ends the run as Ctrl-C does. Texts are Windows-1250, as
-// everywhere in the programs. A Windows layer draws the same as a line on the console.
+// everywhere in the programs. The Windows layer draws the same: a line on the console, or
+// without any console a progress window of its own.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "progress_text.h"
 #include "text_boundary.h"
 #include "win32.h"
 #include "write_all.h"
@@ -151,14 +152,10 @@ bool Open(const std::string& title, const std::string& text, bool pulsating) {
     return true;
 }
 
-// Always two lines, the part and the sizes above the rest: a text that wraps now and then would
-// make the window grow and shrink. zenity reads "\\n" in its texts as a line break; the text
-// holds no backslash of its own.
+// zenity reads "\\n" in its texts as a line break; the text holds no backslash of its own.
 std::string TwoLines(const std::string& text) {
-    size_t head = text.find(')');
-    size_t split = text.find(", ", head == std::string::npos ? 0 : head);
-    return split == std::string::npos ? text + "\\n"
-                                      : text.substr(0, split) + "\\n" + text.substr(split + 2);
+    ProgressLines lines = SplitProgressText(text);
+    return lines.first + "\\n" + lines.second;
 }
 
 void Send(const std::string& line) {

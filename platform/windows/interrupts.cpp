@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "questions.h"
 #include "windows_api.h"
 
 namespace {
@@ -73,4 +74,16 @@ void TakeTurn() {
 
 void GiveTurn() {
     LeaveCriticalSection(&Turn());
+}
+
+void EndAsCtrlC() {
+    if (!watching || !RunHandlers(CTRL_C_EVENT)) {
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
+}
+
+// The handlers clean up as for the console's closing, then the run ends.
+void EndUnanswered() {
+    RunHandlers(CTRL_CLOSE_EVENT);
+    ExitProcess(125);
 }

@@ -1,9 +1,12 @@
 // The process's arguments: split from the UTF-16 command line as the run-time would split
-// it, so that a name with letters of no ANSI code page arrives whole and is remembered.
+// it, so that a name with letters of no ANSI code page arrives whole and is remembered. It is
+// every program's first call: the console a windowed program writes to is found here too.
+#include "console.h"
 #include "wide_text.h"
 #include "windows_api.h"
 
 std::vector<std::string> CommandLineToArgvA(int, char**) {
+    AttachParentConsole();
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;

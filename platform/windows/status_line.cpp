@@ -2,19 +2,25 @@
 // to the console's width so that it never wraps, and cleared with blanks. Written as UTF-16,
 // so that the console shows the Czech letters whatever its code page. A wait for the device
 // shows only once it has lasted a second, then counts down: the read blocks the main
-// thread, so a thread of its own draws the countdown.
+// thread, so a thread of its own draws the countdown. A run without a console (started from
+// the Start menu, a file type or Explorer) shows the same texts in a progress window, as on
+// the Linux desktop.
 #include "status_line.h"
 
 #include <mutex>
 #include <thread>
 
 #include "clock.h"
+#include "console.h"
+#include "progress_window.h"
 #include "scripted.h"
 #include "status_wait.h"
 #include "wide_text.h"
 #include "windows_api.h"
 
 namespace {
+
+enum class Display { None, Line, Window };
 
 constexpr int64_t kQuietBeforeCountdownMs = 1000;
 constexpr int kCountdownStepMs = 250;
@@ -30,10 +36,28 @@ struct Waiting {
 
 std::mutex lineLock;    // the line and the wait, between the main thread and the countdown's
 size_t shownWidth = 0;  // characters on the line now; 0 when there is none
+int shownPercent = -1;
+std::string title;
 Waiting waiting;
 
 HANDLE Console() {
     return GetStdHandle(STD_ERROR_HANDLE);
+}
+
+// A console on standard error shows the line; without any console (and so without anyone to
+// read a redirected one) the window shows; a scripted run shows neither.
+Display ChosenDisplay() {
+    static const Display chosen = [] {
+        if (ScriptedRun()) {
+            return Display::None;
+        }
+        DWORD mode = 0;
+        if (GetConsoleMode(Console(), &mode)) {
+            return Display::Line;
+        }
+        return HasConsole() ? Display::None : Display::Window;
+    }();
+    return chosen;
 }
 
 int64_t NowMs() {
@@ -56,7 +80,12 @@ size_t LineWidth() {
     return 79;
 }
 
-void Show(const std::string& ansi) {
+void Show(const std::string& ansi, int percent) {
+    shownPercent = percent;
+    if (ChosenDisplay() == Display::Window) {
+        ShowProgressWindow(title, ansi, percent);
+        return;
+    }
     std::wstring wide = WideFromAnsi(ansi).substr(0, LineWidth());
     std::wstring line = L"\r" + wide;
     if (wide.size() < shownWidth) {
@@ -77,32 +106,30 @@ void CountDown() {
         int64_t left = waiting.deadline > now ? (waiting.deadline - now + 999) / 1000 : 0;
         if (left != waiting.shownSeconds) {
             waiting.shownSeconds = left;
-            Show(waiting.lead + std::to_string(left) + waiting.tail);
+            Show(waiting.lead + std::to_string(left) + waiting.tail, shownPercent);
         }
     }
 }
 
 }  // namespace
 
-bool StartStatusLine(const std::string&) {
-    static const bool console = [] {
-        DWORD mode = 0;
-        return GetConsoleMode(Console(), &mode) != 0;
-    }();
-    return console && !ScriptedRun();
+bool StartStatusLine(const std::string& windowTitle) {
+    std::lock_guard<std::mutex> hold(lineLock);
+    title = windowTitle;
+    return ChosenDisplay() != Display::None;
 }
 
-void WriteStatusLine(const std::string& text, int) {
-    if (!StartStatusLine("")) {
+void WriteStatusLine(const std::string& text, int percent) {
+    if (ChosenDisplay() == Display::None) {
         return;
     }
     std::lock_guard<std::mutex> hold(lineLock);
     waiting.armed = false;
-    Show(text);
+    Show(text, percent);
 }
 
 void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::string& tail) {
-    if (!StartStatusLine("")) {
+    if (ChosenDisplay() == Display::None) {
         return;
     }
     static const bool counting = [] {
@@ -130,6 +157,10 @@ void StatusWaitIsOver() {
 void ClearStatusLine() {
     std::lock_guard<std::mutex> hold(lineLock);
     waiting.armed = false;
+    if (ChosenDisplay() == Display::Window) {
+        CloseProgressWindow();
+        return;
+    }
     if (shownWidth == 0) {
         return;
     }

@@ -1,7 +1,8 @@
 // The Windows programs on a console: wine gives a program on a pseudo-terminal a console of
 // the terminal's width (120 columns here), and turns a typed Ctrl-C into the console's
 // event. Run by the Windows build's tests with ZEL_WINDOWS_BIN; the probes draw the status
-// line as a transfer does, and hold a port open or closed when Ctrl-C comes.
+// line as a transfer does, and hold a port open or closed when Ctrl-C comes; the windowed
+// programs write to the console they start from.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "terminal_session.h"
 
@@ -38,6 +40,29 @@ TEST(WindowsConsole, WaitShowsAfterASecondAndTheLineFitsTheConsole) {
     // Cut to the console's width, so the end of the long line never shows.
     EXPECT_EQ(session.output.find("KONEC"), std::string::npos) << session.output;
     EXPECT_EQ(FinishTerminal(session, 20000), 0);
+}
+
+// Zelpull, Zelpush and Zelsever are windowed programs: --help still reaches the console they
+// were started from, whether wine started them on the terminal itself or a console program
+// (cmd) did, as a person does in a console on Windows. A redirected standard output is
+// Help.EachProgramAnswersHelpAndVersionAndNothingElse's, under wine too.
+TEST(WindowsConsole, WindowedProgramsWriteHelpToTheConsoleTheyStartFrom) {
+    ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
+    for (const char* program : {"zelpull", "zelpush", "zelsever"}) {
+        for (bool fromCmd : {false, true}) {
+            SCOPED_TRACE(std::string(program) + (fromCmd ? " from cmd" : " from the terminal"));
+            std::vector<std::string> command = {"wine"};
+            if (fromCmd) {
+                command.insert(command.end(), {"cmd", "/c"});
+            }
+            command.insert(command.end(), {Probe(std::string(program) + ".exe"), "--help"});
+            TerminalSession session =
+                StartInTerminal(command, {}, std::filesystem::temp_directory_path().string());
+            EXPECT_TRUE(WaitForOutput(session, std::string("Použití: ") + program, 60000))
+                << session.output;
+            EXPECT_EQ(FinishTerminal(session, 30000), 0) << session.output;
+        }
+    }
 }
 
 // The programs' handlers run on Ctrl-C while the port is open, and only then: after the

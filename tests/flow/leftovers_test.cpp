@@ -1,15 +1,66 @@
-// What a run made goes with its end: a run that ends unanswered, or for a signal at any point
-// after its port closed, leaves no temporary or staging file behind; what kill -9 left, the
-// next run removes.
+// What a run made goes with its end: a run that ends unanswered (on both builds), or for a signal
+// at any point after its port closed, leaves no temporary or staging file behind; what kill -9
+// left, the next run removes.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "needed_tool.h"
 #include "receiver_fixture.h"
 
 namespace {
+
+// The run's files in the temporary folder: the private one of the Linux build, or under wine
+// the prefix's (each user's AppData\Local\Temp).
+std::vector<fs::path> RunFiles(const fs::path& privateFolder) {
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders = {privateFolder};
+    if (UnderWine()) {
+        folders.clear();
+        fs::path users = fs::path(std::getenv("WINEPREFIX")) / "drive_c" / "users";
+        for (const auto& user : fs::directory_iterator(users)) {
+            folders.push_back(user.path() / "AppData" / "Local" / "Temp");
+        }
+    }
+    for (const fs::path& folder : folders) {
+        if (!fs::is_directory(folder)) {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind("~ZEL", 0) == 0) {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A run nobody can answer ends with 125 and takes what it made with it: the data waiting in
+// the temporary file for a name, or beside the target.
+TEST_F(ReceiverFlow, UnansweredRunLeavesNoFileOfItsOwn) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"no answer at the save dialog", {}},
+        {"no answer for the incomplete text", {"dopis.txt"}},
+    };
+    for (const auto& [what, arguments] : cases) {
+        SCOPED_TRACE(what);
+        // Into `dopis.txt` the device falls silent after its first frame: the text is
+        // incomplete. The answers file has none.
+        std::vector<std::string> faults;
+        if (!arguments.empty()) {
+            faults = {"silence:1"};
+        }
+        std::vector<fs::path> before = RunFiles(TemporaryFolder());
+        RunResult run = Receive(PatternBytes(3000, 7), {"--no-name"}, arguments, faults);
+        EXPECT_EQ(run.exitCode, 125) << run.errorOutput;
+        EXPECT_EQ(RunFiles(TemporaryFolder()), before);
+        EXPECT_TRUE(LeftFiles(dir).empty()) << LeftFiles(dir).front();
+    }
+}
 
 TEST_F(ReceiverFlow, EndedRunLeavesNoFileOfItsOwn) {
     SKIP_UNDER_WINE("strace, the signals and the end handlers of the Linux layer");
@@ -18,14 +69,12 @@ TEST_F(ReceiverFlow, EndedRunLeavesNoFileOfItsOwn) {
         const char* what;
         std::vector<std::string> arguments;
         std::vector<std::string> answers;
-        std::string inject;  // strace's fault on the answers file; none to run out of answers
+        std::string inject;  // strace's fault on the answers file
         int exitCode;
     };
     // The answers file is opened at the run's first question, the save dialog here; with
     // `dopis.txt` the first question comes only for the incomplete data.
     const Case cases[] = {
-        {"no answer at the save dialog", {}, {}, "", 125},
-        {"no answer for the incomplete text", {"dopis.txt"}, {}, "", 125},
         {"SIGTERM at the save dialog", {}, {"CANCEL"}, "openat:signal=SIGTERM:when=1", 143},
         {"SIGHUP at the save dialog", {}, {"CANCEL"}, "openat:signal=SIGHUP:when=1", 129},
         {"Ctrl-C at the save dialog", {}, {"CANCEL"}, "openat:signal=SIGINT:when=1", 130},
@@ -38,17 +87,15 @@ TEST_F(ReceiverFlow, EndedRunLeavesNoFileOfItsOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answers = c.answers;
-        if (!c.inject.empty()) {
-            wrapper = {"strace",
-                       "-f",
-                       "-qq",
-                       "-o",
-                       "/dev/null",
-                       "-P",
-                       (dir / "answers.txt").string(),
-                       "-e",
-                       "inject=" + c.inject};
-        }
+        wrapper = {"strace",
+                   "-f",
+                   "-qq",
+                   "-o",
+                   "/dev/null",
+                   "-P",
+                   (dir / "answers.txt").string(),
+                   "-e",
+                   "inject=" + c.inject};
         // Into `dopis.txt` the device falls silent after its first frame: the text is incomplete.
         std::vector<std::string> faults;
         if (!c.arguments.empty()) {
