@@ -138,10 +138,12 @@ constexpr DWORD OFN_NOREADONLYRETURN = 0x8000;
 
 constexpr INT SW_SHOWMAXIMIZED = 3;
 
-// SetConsoleCtrlHandler
+// SetConsoleCtrlHandler. WINAPI is the calling convention of what Windows calls back
+// (stdcall on 32-bit Windows); Linux has just the one.
+#define WINAPI
 constexpr DWORD CTRL_C_EVENT = 0;
 constexpr DWORD CTRL_CLOSE_EVENT = 2;
-typedef BOOL (*PHANDLER_ROUTINE)(DWORD ctrlType);
+typedef BOOL(WINAPI* PHANDLER_ROUTINE)(DWORD ctrlType);
 
 // DCB values
 constexpr BYTE NOPARITY = 0;

@@ -113,7 +113,7 @@ void DiscardReceived() {
     DeleteReceiveTargets();
 }
 
-BOOL DiscardOnInterrupt(DWORD) {
+BOOL WINAPI DiscardOnInterrupt(DWORD) {
     DiscardReceived();
     // Not handled: the run still ends, which on Windows only a FALSE here lets happen.
     return FALSE;

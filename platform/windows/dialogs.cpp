@@ -2,6 +2,7 @@
 // (the texts are Windows-1250 whatever the system's code page), or the script's answers
 // when ZEL_UI=script; either way recorded in the transcript.
 #include <algorithm>
+#include <cstddef>
 
 #include "port_explanation.h"
 #include "questions.h"
@@ -11,6 +12,13 @@
 #include "transcript.h"
 #include "wide_text.h"
 #include "windows_api.h"
+
+#ifndef _WIN64
+// The programs pass the older record (OPENFILENAME_SIZE_VERSION_400A, up to lpTemplateName),
+// the one 32-bit Windows has always taken.
+static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == 76,
+              "the 32-bit OPENFILENAMEA is 76 bytes");
+#endif
 
 namespace {
 
