@@ -1,6 +1,7 @@
 #include "file_io.h"
 
-#include "frame.h"
+#include "io_result_code.h"
+#include "run_end.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame.h"
+#include "program_identity.h"
 
 // The filter pairs as the file dialogs take them: each text ended by a NUL, then one more NUL.
 std::string FilterTable(int mode);

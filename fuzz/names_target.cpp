@@ -13,8 +13,8 @@
 #include "command_line.h"
 #include "fake_line.h"
 #include "file_name.h"
-#include "frame.h"
 #include "name_block.h"
+#include "program_identity.h"
 #include "receiver_run.h"
 
 const Program kThisProgram = Program::Zelpull;

@@ -16,7 +16,7 @@
 
 #include "command_line.h"
 #include "fake_line.h"
-#include "frame.h"
+#include "program_identity.h"
 #include "receive_protocol.h"
 #include "received_files.h"
 #include "receiver_run.h"

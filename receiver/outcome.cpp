@@ -1,7 +1,8 @@
 // After the transfer: the received file named, saved or discarded, and the user told.
 #include "command_line.h"
-#include "frame.h"
+#include "message_box.h"
 #include "notice.h"
+#include "program_identity.h"
 #include "received_files.h"
 #include "receiver_run.h"
 #include "short_text.h"

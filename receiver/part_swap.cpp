@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "received_files.h"
 #include "receiver_run.h"
+#include "run_end.h"
 
 namespace {
 

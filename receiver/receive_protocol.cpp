@@ -5,7 +5,6 @@
 #include "backup_image.h"
 #include "command_line.h"
 #include "file_io.h"
-#include "frame.h"
 #include "port.h"
 #include "progress.h"
 #include "received_files.h"

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "command_line.h"
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "notice.h"
 #include "part_swap.h"
+#include "program_identity.h"
+#include "run_end.h"
 #include "short_text.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The output folder and the receive target, settled before the port is touched.
 #include "command_line.h"
-#include "frame.h"
+#include "message_box.h"
 #include "received_files.h"
 #include "receiver_run.h"
+#include "run_end.h"
 #include "short_text.h"
 
 namespace {

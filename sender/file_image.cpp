@@ -4,8 +4,10 @@
 #include <new>
 
 #include "file_io.h"
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "name_block.h"
+#include "run_end.h"
 #include "short_text.h"
 #include "win32.h"
 

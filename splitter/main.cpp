@@ -1,9 +1,11 @@
 // Zelsever: splits a complete backup into one section backup file per section.
 #include "backup_choice.h"
 #include "backup_image.h"
-#include "frame.h"
 #include "help.h"
+#include "io_result_code.h"
 #include "messages.h"
+#include "program_identity.h"
+#include "run_end.h"
 #include "section_files.h"
 #include "section_folder.h"
 #include "summary.h"

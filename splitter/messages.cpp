@@ -1,6 +1,6 @@
 #include "messages.h"
 
-#include "frame.h"
+#include "message_box.h"
 #include "plural.h"
 #include "short_text.h"
 

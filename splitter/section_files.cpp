@@ -2,7 +2,8 @@
 
 #include "file_io.h"
 #include "file_name.h"
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "messages.h"
 
 namespace {

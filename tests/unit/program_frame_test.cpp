@@ -2,8 +2,9 @@
 
 #include <climits>
 
-#include "frame.h"
+#include "message_box.h"
 #include "modes.h"
+#include "program_identity.h"
 #include "short_text.h"
 
 namespace {
