@@ -6,5 +6,6 @@
 
 #include "win32.h"
 
-// The Windows error, with 19..31 shown plus 131 and a sharing violation shown as 5.
+// The Windows error, with 19..31 shown plus 131 and a sharing violation shown as 5 (the numbers
+// and their meanings: error_numbers.h).
 int32_t IoResultCode(DWORD windowsError);

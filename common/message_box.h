@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "win32.h"
@@ -17,3 +18,18 @@ constexpr UINT kStyleSuccess = MB_ICONASTERISK | MB_OK;                // 64
 
 int ShowBox(const std::string& text, UINT style);
 std::string NumberText(int32_t value);
+
+// A failure's message that ends in its error number, " [kód N]!", and the number beside it,
+// so that the layer can tell what it means without reading it back out of the text.
+struct NumberedMessage {
+    std::string text;
+    // The number, while the text still ends in it: a long name can cut it off.
+    std::optional<int32_t> shownNumber;
+};
+
+// `fixedText`, `name`, " [kód ", `number`, "]!", cut at 255 bytes as every message.
+NumberedMessage FailureMessage(const std::string& fixedText, const std::string& name,
+                               int32_t number);
+
+// ShowBox of the message's text, with its number handed to the layer just before.
+int ShowBox(const NumberedMessage& message, UINT style);

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "message_box.h"
+
 // ShowBox of `text` as an error, then EndRun.
 [[noreturn]] void Fatal(const std::string& text);
+[[noreturn]] void Fatal(const NumberedMessage& message);
 // The end with exit code 0.
 [[noreturn]] void EndRun();
 // What runs first at every early end (a fatal message, Cancel or No, the run-time error stop):

@@ -9,9 +9,8 @@
 
 namespace {
 
-std::string SaveFailure(const char* prefix, const std::string& path) {
-    return JoinText({Ansi(prefix), path, Ansi(" [kód "),
-                     NumberText(static_cast<int32_t>(GetLastError())), "]!"});
+NumberedMessage SaveFailure(const char* prefix, const std::string& path) {
+    return FailureMessage(Ansi(prefix), path, static_cast<int32_t>(GetLastError()));
 }
 
 // The receive target, and for a complete backup the last part with it.

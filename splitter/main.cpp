@@ -20,7 +20,7 @@ BackupImage image;  // one fixed buffer for the whole run
 std::string LoadOrEnd(const std::string& backupPath) {
     BackupLoad load = LoadBackupImage(image, backupPath);
     if (load.failure == LoadFailure::Open) {
-        Fatal(CannotOpenText(load.partPath, IoResultCode(load.error)));
+        Fatal(CannotOpenMessage(load.partPath, IoResultCode(load.error)));
     }
     if (load.failure == LoadFailure::ReadOrClose) {
         RuntimeErrorStop(IoResultCode(load.error));

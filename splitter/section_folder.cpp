@@ -33,7 +33,7 @@ std::string CreateSectionFolder(const std::string& backupPath) {
         EndRun();
     }
     if (error != ERROR_SUCCESS) {
-        Fatal(CannotCreateFolderText(*folder, static_cast<int32_t>(error)));
+        Fatal(CannotCreateFolderMessage(*folder, static_cast<int32_t>(error)));
     }
     return *folder;
 }
