@@ -1,11 +1,12 @@
 #include "file_io.h"
 
-#include "frame.h"
+#include "error_numbers.h"
+#include "io_result_code.h"
+#include "run_end.h"
 
 namespace {
 
 constexpr size_t kWriteBufferSize = 4096;
-constexpr int32_t kShortWrite = 101;
 
 }  // namespace
 
@@ -15,7 +16,7 @@ void WriteOrStop(HANDLE file, const void* data, uint32_t size) {
         RuntimeErrorStop(IoResultCode(GetLastError()));
     }
     if (written != size) {
-        RuntimeErrorStop(kShortWrite);
+        RuntimeErrorStop(kShortWriteError);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "help.h"
 
-#include "frame.h"
+#include "program_identity.h"
 #include "short_text.h"
 #include "text_boundary.h"
+#include "win32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "open_dialog.h"
 
 #include "file_dialog.h"
-#include "frame.h"
+#include "run_end.h"
 #include "short_text.h"
 #include "win32.h"
 

@@ -1,6 +1,6 @@
 #include "port.h"
 
-#include "frame.h"
+#include "run_end.h"
 #include "settings.h"
 #include "short_text.h"
 

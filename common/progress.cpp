@@ -1,8 +1,9 @@
 #include "progress.h"
 
-#include "frame.h"
+#include "program_identity.h"
 #include "short_text.h"
 #include "status_line.h"
+#include "win32.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "statistics.h"
 
-#include "frame.h"
+#include "message_box.h"
 #include "settings.h"
 #include "short_text.h"
 

@@ -1,5 +1,7 @@
 #include "transfer_mode.h"
 
+#include "message_box.h"
+#include "run_end.h"
 #include "short_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame.h"
+#include "program_identity.h"
 
 // The numbers are those of the mode tables' rows, 1 to 3.
 enum TransferMode : int { kTextMode = 1, kSectionBackup = 2, kCompleteBackup = 3 };

@@ -19,7 +19,7 @@
 
 #include "backup_image.h"
 #include "fake_line.h"
-#include "frame.h"
+#include "program_identity.h"
 #include "section_files.h"
 #include "text_boundary.h"
 

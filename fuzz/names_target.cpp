@@ -13,8 +13,8 @@
 #include "end_frame_name.h"
 #include "fake_line.h"
 #include "file_name.h"
-#include "frame.h"
 #include "name_block.h"
+#include "program_identity.h"
 #include "transfer_mode.h"
 
 const Program kThisProgram = Program::Zelpull;

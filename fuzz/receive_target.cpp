@@ -16,7 +16,7 @@
 
 #include "end_frame_name.h"
 #include "fake_line.h"
-#include "frame.h"
+#include "program_identity.h"
 #include "receive_protocol.h"
 #include "received_files.h"
 #include "text_boundary.h"

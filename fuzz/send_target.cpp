@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "fake_line.h"
-#include "frame.h"
+#include "program_identity.h"
 #include "send_protocol.h"
 
 const Program kThisProgram = Program::Zelpush;

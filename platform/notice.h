@@ -3,6 +3,7 @@
 // Texts are Windows-1250, as everywhere in the programs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 void ShowNotice(const std::string& caption, const std::string& text);
@@ -10,3 +11,10 @@ void ShowNotice(const std::string& caption, const std::string& text);
 // A line for the same person, shown below the text of the next box, set apart (where results
 // went, for the box that says they are there); the transcript keeps the box's text alone.
 void NoteBelowNextBox(const std::string& text);
+
+// The error number the next box ends in (" [kód N]!"), handed with it so that what the number
+// means can be told to that person too, from the table of error_numbers.h.
+void ExplainNumberOfNextBox(int32_t number);
+// The same for the box of the run-time error stop, which comes next: what the number means and
+// what the stop left on disk.
+void ExplainRuntimeErrorOfNextBox(int32_t number);

@@ -1,10 +1,10 @@
 // Zelpull: receives one transfer from the device and saves it.
 #include "command_line.h"
-#include "frame.h"
 #include "help.h"
 #include "outcome.h"
 #include "part_swap.h"
 #include "port.h"
+#include "program_identity.h"
 #include "received_files.h"
 #include "settings.h"
 #include "targets.h"

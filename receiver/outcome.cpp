@@ -2,8 +2,9 @@
 
 #include "backup_image.h"
 #include "end_frame_name.h"
-#include "frame.h"
+#include "message_box.h"
 #include "notice.h"
+#include "program_identity.h"
 #include "received_files.h"
 #include "save_dialog.h"
 #include "short_text.h"
@@ -12,9 +13,8 @@
 
 namespace {
 
-std::string SaveFailure(const char* prefix, const std::string& path) {
-    return JoinText({Ansi(prefix), path, Ansi(" [kód "),
-                     NumberText(static_cast<int32_t>(GetLastError())), "]!"});
+NumberedMessage SaveFailure(const char* prefix, const std::string& path) {
+    return FailureMessage(Ansi(prefix), path, static_cast<int32_t>(GetLastError()));
 }
 
 // The receive target, and for a complete backup the last part with it.

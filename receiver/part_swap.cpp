@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "received_files.h"
+#include "run_end.h"
 #include "targets.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "backup_image.h"
 #include "file_io.h"
-#include "frame.h"
 #include "port.h"
 #include "progress.h"
 #include "received_files.h"

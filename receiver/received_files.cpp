@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "backup_image.h"
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "notice.h"
 #include "part_swap.h"
+#include "program_identity.h"
+#include "run_end.h"
 #include "short_text.h"
 #include "transfer_mode.h"
 
@@ -92,8 +95,8 @@ std::optional<TargetIdentity> IdentityAtStart(const std::string& receiveTarget) 
 
 // The data of a target whose name changed are kept where the user sees them.
 void KeepFromChangedTarget(const std::string& target) {
-    ShowBox(JoinText({Ansi("CHYBA! Nelze uložit soubor "), target, Ansi(" [kód "),
-                      NumberText(static_cast<int32_t>(ERROR_SHARING_VIOLATION)), "]!"}),
+    ShowBox(FailureMessage(Ansi("CHYBA! Nelze uložit soubor "), target,
+                           static_cast<int32_t>(ERROR_SHARING_VIOLATION)),
             kStyleError);
     std::string kept = KeepIncompleteText(target);
     ShowNotice(ProgramTitle(kThisProgram),
@@ -203,8 +206,8 @@ void CloseStagingFile(BufferedFile& file) {
 }
 
 void ReportUncreatableTarget(const std::string& receiveTarget) {
-    Fatal(JoinText({Ansi("CHYBA! Nelze vytvořit soubor "), receiveTarget, Ansi(" [kód "),
-                    NumberText(IoResultCode(GetLastError())), "]!"}));
+    Fatal(FailureMessage(Ansi("CHYBA! Nelze vytvořit soubor "), receiveTarget,
+                         IoResultCode(GetLastError())));
 }
 
 bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode) {

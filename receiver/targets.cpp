@@ -1,7 +1,8 @@
 #include "targets.h"
 
-#include "frame.h"
+#include "message_box.h"
 #include "received_files.h"
+#include "run_end.h"
 #include "save_dialog.h"
 #include "short_text.h"
 #include "transfer_mode.h"

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "file_io.h"
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "name_block.h"
+#include "run_end.h"
 #include "short_text.h"
 #include "win32.h"
 
@@ -15,8 +17,8 @@ HANDLE OpenToRead(const std::string& fileName) {
     HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        Fatal(JoinText({Ansi("CHYBA! Nelze otevřít soubor "), fileName, Ansi(" [kód "),
-                        NumberText(IoResultCode(GetLastError())), "]!"}));
+        Fatal(FailureMessage(Ansi("CHYBA! Nelze otevřít soubor "), fileName,
+                             IoResultCode(GetLastError())));
     }
     return file;
 }

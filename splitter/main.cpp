@@ -1,9 +1,11 @@
 // Zelsever: splits a complete backup into one section backup file per section.
 #include "backup_choice.h"
 #include "backup_image.h"
-#include "frame.h"
 #include "help.h"
+#include "io_result_code.h"
 #include "messages.h"
+#include "program_identity.h"
+#include "run_end.h"
 #include "section_files.h"
 #include "section_folder.h"
 #include "summary.h"
@@ -18,7 +20,7 @@ BackupImage image;  // one fixed buffer for the whole run
 std::string LoadOrEnd(const std::string& backupPath) {
     BackupLoad load = LoadBackupImage(image, backupPath);
     if (load.failure == LoadFailure::Open) {
-        Fatal(CannotOpenText(load.partPath, IoResultCode(load.error)));
+        Fatal(CannotOpenMessage(load.partPath, IoResultCode(load.error)));
     }
     if (load.failure == LoadFailure::ReadOrClose) {
         RuntimeErrorStop(IoResultCode(load.error));

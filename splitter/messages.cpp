@@ -1,6 +1,6 @@
 #include "messages.h"
 
-#include "frame.h"
+#include "message_box.h"
 #include "plural.h"
 #include "short_text.h"
 
@@ -13,9 +13,8 @@ std::string FilesEnding(int32_t count) {
 
 }  // namespace
 
-std::string CannotOpenText(const std::string& partPath, int32_t ioResult) {
-    return JoinText({Ansi("CHYBA! Nelze otevřít soubor "), partPath, Ansi(" [kód "),
-                     NumberText(ioResult), "]!"});
+NumberedMessage CannotOpenMessage(const std::string& partPath, int32_t ioResult) {
+    return FailureMessage(Ansi("CHYBA! Nelze otevřít soubor "), partPath, ioResult);
 }
 
 std::string NoExtensionText(const std::string& backupPath) {
@@ -28,14 +27,12 @@ std::string FolderExistsText(const std::string& folder) {
         {Ansi("POZOR! Složka "), folder, " ", Ansi("již existuje! Je to tak v\u00A0pořádku?")});
 }
 
-std::string CannotCreateFolderText(const std::string& folder, int32_t windowsError) {
-    return JoinText({Ansi("CHYBA! Nelze vytvořit složku "), folder, " ", Ansi("[kód "),
-                     NumberText(windowsError), "]!"});
+NumberedMessage CannotCreateFolderMessage(const std::string& folder, int32_t windowsError) {
+    return FailureMessage(Ansi("CHYBA! Nelze vytvořit složku "), folder, windowsError);
 }
 
-std::string CannotCreateFileText(const std::string& path, int32_t ioResult) {
-    return JoinText(
-        {Ansi("POZOR! Nelze vytvořit soubor "), path, Ansi(" [kód "), NumberText(ioResult), "]!"});
+NumberedMessage CannotCreateFileMessage(const std::string& path, int32_t ioResult) {
+    return FailureMessage(Ansi("POZOR! Nelze vytvořit soubor "), path, ioResult);
 }
 
 std::string AllWrittenText(int32_t written) {

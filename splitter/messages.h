@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
-std::string CannotOpenText(const std::string& partPath, int32_t ioResult);
+#include "message_box.h"
+
+NumberedMessage CannotOpenMessage(const std::string& partPath, int32_t ioResult);
 std::string NoExtensionText(const std::string& backupPath);
 std::string FolderExistsText(const std::string& folder);
-std::string CannotCreateFolderText(const std::string& folder, int32_t windowsError);
-std::string CannotCreateFileText(const std::string& path, int32_t ioResult);
+NumberedMessage CannotCreateFolderMessage(const std::string& folder, int32_t windowsError);
+NumberedMessage CannotCreateFileMessage(const std::string& path, int32_t ioResult);
 std::string AllWrittenText(int32_t written);
 std::string SomeWrittenText(int32_t written, int32_t found);
 std::string NoneWrittenText();

@@ -2,15 +2,9 @@
 
 #include "file_io.h"
 #include "file_name.h"
-#include "frame.h"
+#include "io_result_code.h"
+#include "message_box.h"
 #include "messages.h"
-
-namespace {
-
-// Shown for an entry that breaks the layout: Windows' ERROR_INVALID_DATA.
-constexpr int32_t kInvalidData = 13;
-
-}  // namespace
 
 std::string SectionFileName(const BackupImage& image, uint32_t index) {
     std::string name = EntryName(image, index) + ".zel";
@@ -28,14 +22,15 @@ SplitCount WriteSectionFiles(const BackupImage& image, const std::string& folder
         std::string path = folder + SectionFileName(image, index);
         // A broken entry costs its own file only: the walk goes on to the directory's end.
         if (!SectionIsIntact(image, index)) {
-            ShowBox(CannotCreateFileText(path, kInvalidData), kStyleWarning);
+            // Shown as Windows' number for data that break their layout.
+            ShowBox(CannotCreateFileMessage(path, ERROR_INVALID_DATA), kStyleWarning);
             continue;
         }
         // Never through a link in the folder: it could point at any file outside it.
         HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            ShowBox(CannotCreateFileText(path, IoResultCode(GetLastError())), kStyleWarning);
+            ShowBox(CannotCreateFileMessage(path, IoResultCode(GetLastError())), kStyleWarning);
             continue;
         }
         Block header = SectionHeader(image, index);

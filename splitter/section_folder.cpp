@@ -1,7 +1,8 @@
 #include "section_folder.h"
 
-#include "frame.h"
+#include "message_box.h"
 #include "messages.h"
+#include "run_end.h"
 
 std::optional<std::string> FolderPathOf(const std::string& backupPath) {
     // Only the file's own name may give the extension: a "." in a folder on the way would
@@ -32,7 +33,7 @@ std::string CreateSectionFolder(const std::string& backupPath) {
         EndRun();
     }
     if (error != ERROR_SUCCESS) {
-        Fatal(CannotCreateFolderText(*folder, static_cast<int32_t>(error)));
+        Fatal(CannotCreateFolderMessage(*folder, static_cast<int32_t>(error)));
     }
     return *folder;
 }

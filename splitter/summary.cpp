@@ -1,8 +1,9 @@
 #include "summary.h"
 
-#include "frame.h"
+#include "message_box.h"
 #include "messages.h"
 #include "notice.h"
+#include "program_identity.h"
 #include "short_text.h"
 
 void ShowSummary(const SplitCount& count, const std::string& folder) {

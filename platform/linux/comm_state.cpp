@@ -71,7 +71,7 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
     }
     static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     if (dcb->BaudRate == 0 || dcb->ByteSize < 5 || dcb->ByteSize > 8 || dcb->Parity > EVENPARITY) {
-        SetLastError(87);  // ERROR_INVALID_PARAMETER
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     // Raw: bytes pass unchanged, no echo, no line editing, no software flow control.

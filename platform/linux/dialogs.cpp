@@ -194,8 +194,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
     bool offerAnotherPort = ExplainUnheardPort();
-    if (std::string why = NumberExplanation(question.caption, question.text, question.style);
-        !why.empty()) {
+    if (std::string why = TakeNumberExplanation(); !why.empty()) {
         ExplainFailure(why);
     }
     question.explanation = TakeExplanation();

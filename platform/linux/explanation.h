@@ -15,7 +15,7 @@ void ExplainFailure(const std::string& utf8);
 // The explanation held for the next box ("" when none), which it no longer holds after.
 std::string TakeExplanation();
 
-// What the number a box shows means: the Windows number of a failed file operation ("[kód N]"
-// at the end of an error or warning) or of a run-time error stop, with what was kept; "" for
-// a box that shows no number.
-std::string NumberExplanation(const std::string& caption, const std::string& text, UINT style);
+// What the number the next box shows means, as the program handed it (ExplainNumberOfNextBox
+// and ExplainRuntimeErrorOfNextBox of notice.h): a failed file operation's number or the
+// run-time error stop's, then with what was kept. "" when none is held; none is held after.
+std::string TakeNumberExplanation();

@@ -168,7 +168,7 @@ BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& wri
         if (total > 0) {
             wait = static_cast<int64_t>(total) - (MonotonicMs() - start);
             if (wait <= 0) {
-                SetLastError(1460);  // ERROR_TIMEOUT
+                SetLastError(ERROR_TIMEOUT);
                 return FALSE;
             }
         }

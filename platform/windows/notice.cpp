@@ -28,3 +28,7 @@ std::string TextWithNote(const std::string& text) {
     note.clear();
     return shown;
 }
+
+// The Windows programs show the error number alone, as they always have.
+void ExplainNumberOfNextBox(int32_t) {}
+void ExplainRuntimeErrorOfNextBox(int32_t) {}

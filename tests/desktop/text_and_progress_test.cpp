@@ -1,7 +1,7 @@
 // The terminal's code set and the text of the progress line.
 #include <gtest/gtest.h>
 
-#include "frame.h"
+#include "program_identity.h"
 #include "progress.h"
 #include "terminal.h"
 #include "text_boundary.h"

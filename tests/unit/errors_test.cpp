@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "errors.h"
-#include "frame.h"
+#include "io_result_code.h"
 #include "win32.h"
 
 namespace fs = std::filesystem;

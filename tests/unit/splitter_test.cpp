@@ -36,7 +36,8 @@ TEST(SummaryTexts, EndingsFollowTheirOwnCounts) {
     EXPECT_EQ(AllWrittenText(3), Ansi("Záloha úspěšně rozdělena na 3 soubory."));
     EXPECT_EQ(FolderExistsText("zaloha"),
               Ansi("POZOR! Složka zaloha již existuje! Je to tak v\u00A0pořádku?"));
-    EXPECT_EQ(CannotCreateFolderText("x/y", 3), Ansi("CHYBA! Nelze vytvořit složku x/y [kód 3]!"));
+    EXPECT_EQ(CannotCreateFolderMessage("x/y", 3).text,
+              Ansi("CHYBA! Nelze vytvořit složku x/y [kód 3]!"));
 }
 
 TEST(FolderPathOf, DropsFromTheLastDotOfTheFileName) {

@@ -1,4 +1,4 @@
 // The unit tests run the common code as Zelpull would.
-#include "frame.h"
+#include "program_identity.h"
 
 const Program kThisProgram = Program::Zelpull;

@@ -2,7 +2,8 @@
 
 #include <climits>
 
-#include "frame.h"
+#include "message_box.h"
+#include "program_identity.h"
 #include "short_text.h"
 #include "transfer_mode.h"
 
@@ -28,6 +29,26 @@ TEST(JoinText, KeepsTheFirst255Bytes) {
     EXPECT_EQ(text.size(), 255u);
     EXPECT_EQ(text.substr(0, 7), "CHYBA! ");
     EXPECT_EQ(JoinText({"a", "", "b"}), "ab");
+}
+
+// The number goes with the message while its text still ends in it; a name that cuts the text
+// at 255 bytes cuts the number off too, and then none goes with it.
+TEST(FailureMessage, EndsInItsNumberAndCarriesItWhileShown) {
+    NumberedMessage opened = FailureMessage(Ansi("CHYBA! Nelze otevřít soubor "), "a.ze0", 2);
+    EXPECT_EQ(opened.text, Ansi("CHYBA! Nelze otevřít soubor a.ze0 [kód 2]!"));
+    EXPECT_EQ(opened.shownNumber, 2);
+
+    const std::string fixed = Ansi("POZOR! Nelze vytvořit soubor ");
+    const std::string ending = Ansi(" [kód 150]!");
+    std::string fits(kShortTextMax - fixed.size() - ending.size(), 'n');
+    NumberedMessage longest = FailureMessage(fixed, fits, 150);
+    EXPECT_EQ(longest.text, fixed + fits + ending);
+    EXPECT_EQ(longest.shownNumber, 150);
+
+    NumberedMessage cut = FailureMessage(fixed, fits + "n", 150);
+    EXPECT_EQ(cut.text.size(), kShortTextMax);
+    EXPECT_EQ(cut.text.substr(cut.text.size() - 4), "150]");
+    EXPECT_EQ(cut.shownNumber, std::nullopt);
 }
 
 TEST(ModeTables, FiltersExtensionsAndInstructions) {

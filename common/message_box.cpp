@@ -1,0 +1,31 @@
+#include "message_box.h"
+
+#include "notice.h"
+#include "program_identity.h"
+#include "short_text.h"
+
+int ShowBox(const std::string& text, UINT style) {
+    return MessageBoxA(nullptr, text.c_str(), ProgramTitle(kThisProgram).c_str(),
+                       style | MB_SETFOREGROUND);
+}
+
+std::string NumberText(int32_t value) {
+    return std::to_string(value);
+}
+
+NumberedMessage FailureMessage(const std::string& fixedText, const std::string& name,
+                               int32_t number) {
+    std::string ending = Ansi(" [kód ") + NumberText(number) + "]!";
+    NumberedMessage message{JoinText({fixedText, name, ending}), std::nullopt};
+    if (fixedText.size() + name.size() + ending.size() <= kShortTextMax) {
+        message.shownNumber = number;
+    }
+    return message;
+}
+
+int ShowBox(const NumberedMessage& message, UINT style) {
+    if (message.shownNumber) {
+        ExplainNumberOfNextBox(*message.shownNumber);
+    }
+    return ShowBox(message.text, style);
+}
