@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "help.h"
 #include "outcome.h"
+#include "own_calls.h"
 #include "part_swap.h"
 #include "port.h"
 #include "program_identity.h"
@@ -13,7 +14,7 @@
 const Program kThisProgram = Program::Zelpull;
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
+    std::vector<std::string> arguments = ReadProgramArguments(argc, argv);
     AnswerHelpOrVersion(arguments, kUsage);
     ReceiverRun run;
     run.portName = PortName();

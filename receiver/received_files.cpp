@@ -7,6 +7,7 @@
 #include "io_result_code.h"
 #include "message_box.h"
 #include "notice.h"
+#include "own_calls.h"
 #include "part_swap.h"
 #include "program_identity.h"
 #include "run_end.h"
@@ -49,7 +50,7 @@ HANDLE CreateUniqueTemporary(std::string& path) {
 
 // ".name.zelpart" beside the target; ".name-2.zelpart" and on when that name is taken.
 std::string BesidePathOf(const std::string& receiveTarget, int32_t counter) {
-    size_t slash = receiveTarget.find_last_of(PATH_SEPARATOR);
+    size_t slash = receiveTarget.find_last_of(kPathSeparator);
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::string suffix = counter == 1 ? "" : "-" + NumberText(counter);
     return receiveTarget.substr(0, nameStart) + "." + receiveTarget.substr(nameStart) + suffix +

@@ -1,6 +1,7 @@
 #include "targets.h"
 
 #include "message_box.h"
+#include "own_calls.h"
 #include "received_files.h"
 #include "run_end.h"
 #include "save_dialog.h"
@@ -17,7 +18,7 @@ std::string TwoDigits(int value) {
 
 std::string ChooseOutputFolder(std::string& fileName) {
     if (fileName.find(".$Zelpull$") != std::string::npos) {
-        size_t slash = fileName.find_last_of(PATH_SEPARATOR);
+        size_t slash = fileName.find_last_of(kPathSeparator);
         std::string folder = slash == std::string::npos ? "" : fileName.substr(0, slash + 1);
         DeleteFileA(fileName.c_str());
         fileName.clear();
@@ -35,8 +36,8 @@ std::string CurrentFolder() {
         return "";
     }
     std::string folder(buffer, length);
-    if (folder.back() != PATH_SEPARATOR) {
-        folder += PATH_SEPARATOR;
+    if (folder.back() != kPathSeparator) {
+        folder += kPathSeparator;
     }
     return folder;
 }

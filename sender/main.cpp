@@ -6,6 +6,7 @@
 #include "file_image.h"
 #include "help.h"
 #include "message_box.h"
+#include "own_calls.h"
 #include "port.h"
 #include "program_identity.h"
 #include "progress.h"
@@ -74,7 +75,7 @@ void ShowOutcome(const LastDelivery& last) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
+    std::vector<std::string> arguments = ReadProgramArguments(argc, argv);
     AnswerHelpOrVersion(arguments, kUsage);
     std::string portName = PortName();
     bool instructionBox = HintIsOn();

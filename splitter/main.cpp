@@ -4,6 +4,7 @@
 #include "help.h"
 #include "io_result_code.h"
 #include "messages.h"
+#include "own_calls.h"
 #include "program_identity.h"
 #include "run_end.h"
 #include "section_files.h"
@@ -31,13 +32,13 @@ std::string LoadOrEnd(const std::string& backupPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments = CommandLineToArgvA(argc, argv);
+    std::vector<std::string> arguments = ReadProgramArguments(argc, argv);
     // Only the first argument is read; the ones after it are ignored, switches included.
     AnswerHelpOrVersion({arguments.begin(), arguments.begin() + (arguments.empty() ? 0 : 1)},
                         kUsage);
     std::string backupPath = LoadOrEnd(ChooseBackupPath(arguments));
     std::string folder = CreateSectionFolder(backupPath);
-    SplitCount count = WriteSectionFiles(image, folder + PATH_SEPARATOR);
+    SplitCount count = WriteSectionFiles(image, folder + kPathSeparator);
     ShowSummary(count, folder);
     return 0;
 }

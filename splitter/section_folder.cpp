@@ -2,13 +2,14 @@
 
 #include "message_box.h"
 #include "messages.h"
+#include "own_calls.h"
 #include "run_end.h"
 
 std::optional<std::string> FolderPathOf(const std::string& backupPath) {
     // Only the file's own name may give the extension: a "." in a folder on the way would
     // put the section files into that folder's parent, or into a folder the user never named.
     // Windows takes "/" as well as its own separator.
-    const char separators[] = {'/', PATH_SEPARATOR, '\0'};
+    const char separators[] = {'/', kPathSeparator, '\0'};
     size_t slash = backupPath.find_last_of(separators);
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = backupPath.rfind('.');

@@ -4,12 +4,13 @@
 
 #include <cstdio>
 
+#include "own_calls.h"
 #include "status_line.h"
 #include "terminal.h"
 #include "text_boundary.h"
 #include "win32.h"
 
-std::vector<std::string> CommandLineToArgvA(int argc, char** argv) {
+std::vector<std::string> ReadProgramArguments(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(AnsiFromSystem(argv[i]));

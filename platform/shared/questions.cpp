@@ -1,4 +1,5 @@
 #include "questions.h"
+#include "own_calls.h"
 
 #include <cstring>
 
@@ -61,18 +62,18 @@ std::vector<std::string> FilterList(LPCSTR filter) {
 
 // A name the dialog takes as it stands: from the root, or on Windows with a drive.
 bool IsRooted(const std::string& path) {
-    bool drive = PATH_SEPARATOR == '\\' && path.size() > 1 && path[1] == ':';
-    return !path.empty() && (path[0] == '/' || path[0] == PATH_SEPARATOR || drive);
+    bool drive = kPathSeparator == '\\' && path.size() > 1 && path[1] == ':';
+    return !path.empty() && (path[0] == '/' || path[0] == kPathSeparator || drive);
 }
 
 }  // namespace
 
 std::string ResolveChosenPath(const std::string& chosen, const FileQuestion& question) {
-    const char separators[] = {'/', PATH_SEPARATOR, '\0'};
+    const char separators[] = {'/', kPathSeparator, '\0'};
     std::string path = chosen;
     if (!IsRooted(path) && !question.dir.empty()) {
         bool ended = std::strchr(separators, question.dir.back()) != nullptr;
-        path = question.dir + (ended ? "" : std::string(1, PATH_SEPARATOR)) + path;
+        path = question.dir + (ended ? "" : std::string(1, kPathSeparator)) + path;
     }
     size_t nameStart = path.find_last_of(separators);
     nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;

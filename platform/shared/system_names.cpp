@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codepage.h"
+#include "own_calls.h"
 #include "text_boundary.h"
 #include "win32.h"
 
@@ -47,7 +48,7 @@ const KeptName* LongestKept(std::string_view rest, size_t& length) {
 }
 
 bool IsSeparator(char c) {
-    return c == '/' || c == PATH_SEPARATOR;
+    return c == '/' || c == kPathSeparator;
 }
 
 // A name starts at the path's start or after a separator, and also after the dot that makes

@@ -2,10 +2,11 @@
 // it, so that a name with letters of no ANSI code page arrives whole and is remembered. It is
 // every program's first call: the console a windowed program writes to is found here too.
 #include "console.h"
+#include "own_calls.h"
 #include "wide_text.h"
 #include "windows_api.h"
 
-std::vector<std::string> CommandLineToArgvA(int, char**) {
+std::vector<std::string> ReadProgramArguments(int, char**) {
     AttachParentConsole();
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);

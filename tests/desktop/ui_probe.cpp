@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "own_calls.h"
 #include "text_boundary.h"
 #include "win32.h"
 
@@ -54,7 +55,7 @@ int AskFile(const std::vector<std::string>& args, bool save) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args = CommandLineToArgvA(argc, argv);
+    std::vector<std::string> args = ReadProgramArguments(argc, argv);
     if (args.size() == 4 && args[0] == "box") {
         int answer = MessageBoxA(nullptr, args[3].c_str(), args[2].c_str(),
                                  static_cast<UINT>(std::strtoul(args[1].c_str(), nullptr, 0)));

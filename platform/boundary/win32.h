@@ -1,7 +1,91 @@
-// The Win32 calls the programs are written against, declared here for the Linux layer.
+// The Win32 calls the programs are written against: the one header of them for both layers.
 // Every text passed in or out is Windows-1250 bytes ("ANSI"); the layer converts at the
-// operating-system boundary.
+// operating-system boundary. On Windows it is the real API, where the calls the Windows layer
+// wraps for the script mode, the transcript and ZEL_CAPTURE go to its wrappers; the layer
+// itself, built with ZEL_WINDOWS_LAYER, sees the real ones. On Linux it declares what the
+// Linux layer implements.
 #pragma once
+
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// clang-format off: commdlg.h and shellapi.h need windows.h first
+#include <commdlg.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <string>
+#include <vector>
+
+// The wrapped calls: each takes the same arguments as the call it stands for and calls the
+// real one unless the run is scripted (dialogs) or recorded (port).
+int ZelMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL ZelGetOpenFileNameA(OPENFILENAMEA* dialog);
+BOOL ZelGetSaveFileNameA(OPENFILENAMEA* dialog);
+HINSTANCE ZelShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                           LPCSTR directory, INT showCommand);
+HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                      DWORD creation, DWORD flags, HANDLE templateFile);
+BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
+BOOL ZelWriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                  LPOVERLAPPED overlapped);
+BOOL ZelSetCommState(HANDLE port, LPDCB dcb);
+BOOL ZelCloseHandle(HANDLE object);
+// The programs' handlers, run only while the port is open (windows/interrupts.cpp).
+BOOL ZelSetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+// The real call on the full paths of both names: the same on Windows, and wine 8 refuses a
+// relative name here (error 267) where Windows takes it.
+BOOL ZelReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags,
+                     LPVOID exclude, LPVOID reserved);
+// The file calls on Windows-1250 paths, through the W calls (windows/files.cpp).
+BOOL ZelDeleteFileA(LPCSTR name);
+BOOL ZelCreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
+BOOL ZelCopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+BOOL ZelMoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+DWORD ZelGetCurrentDirectoryA(DWORD size, LPSTR buffer);
+DWORD ZelGetTempPathA(DWORD size, LPSTR buffer);
+BOOL ZelSetFileAttributesA(LPCSTR name, DWORD attributes);
+HANDLE ZelFindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
+BOOL ZelFindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
+// The name conversions between CP852 and Windows-1250, byte for byte, as the real calls
+// convert (a near letter where there is one) but with those two code pages fixed.
+BOOL ZelOemToCharBuffA(LPCSTR source, LPSTR target, DWORD length);
+BOOL ZelOemToCharA(LPCSTR source, LPSTR target);
+BOOL ZelCharToOemBuffA(LPCSTR source, LPSTR target, DWORD length);
+
+#ifndef ZEL_WINDOWS_LAYER
+#define MessageBoxA ZelMessageBoxA
+#define GetOpenFileNameA ZelGetOpenFileNameA
+#define GetSaveFileNameA ZelGetSaveFileNameA
+#define ShellExecuteA ZelShellExecuteA
+#define CreateFileA ZelCreateFileA
+#define ReadFile ZelReadFile
+#define WriteFile ZelWriteFile
+#define SetCommState ZelSetCommState
+#define CloseHandle ZelCloseHandle
+#define SetConsoleCtrlHandler ZelSetConsoleCtrlHandler
+#define ReplaceFileA ZelReplaceFileA
+#define DeleteFileA ZelDeleteFileA
+#define CreateDirectoryA ZelCreateDirectoryA
+#define CopyFileA ZelCopyFileA
+#define MoveFileExA ZelMoveFileExA
+#define GetCurrentDirectoryA ZelGetCurrentDirectoryA
+#define GetTempPathA ZelGetTempPathA
+#define SetFileAttributesA ZelSetFileAttributesA
+#define FindFirstFileA ZelFindFirstFileA
+#define FindNextFileA ZelFindNextFileA
+#define OemToCharBuffA ZelOemToCharBuffA
+#define OemToCharA ZelOemToCharA
+#define CharToOemBuffA ZelCharToOemBuffA
+#endif
+
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -308,9 +392,4 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, INT showCommand);
 
-// The process's arguments as the run-time splits them, in Windows-1250, without the
-// program's own path.
-std::vector<std::string> CommandLineToArgvA(int argc, char** argv);
-
-// The separator of folders in a path on this system.
-constexpr char PATH_SEPARATOR = '/';
+#endif
