@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ctrl_handlers.h"
 #include "progress_window.h"
 #include "questions.h"
 #include "status_display.h"
@@ -21,7 +22,6 @@ namespace {
 const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t noted = 0;
 bool watching = false;
-std::vector<PHANDLER_ROUTINE> handlers;
 // A pipe the handler writes to, so that a signal that comes just before a wait still wakes it.
 // Cheaper per wait than blocking the signals around it.
 int wakeRead = -1;
@@ -37,6 +37,7 @@ void Note(int signal) {
 
 // The handlers registered with SetConsoleCtrlHandler clean up, newest first, then the run ends.
 [[noreturn]] void EndAfterHandlers(DWORD event, UINT exitCode) {
+    const std::vector<PHANDLER_ROUTINE>& handlers = CtrlHandlers();
     for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
         (*handler)(event);
     }
@@ -67,14 +68,9 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
         return TRUE;
     }
     if (add) {
-        handlers.push_back(handler);
+        AddCtrlHandler(handler);
     } else {
-        for (auto it = handlers.begin(); it != handlers.end(); ++it) {
-            if (*it == handler) {
-                handlers.erase(it);
-                break;
-            }
-        }
+        RemoveCtrlHandler(handler);
     }
     return TRUE;
 }

@@ -12,28 +12,17 @@
 #include "terminal.h"
 #include "text_boundary.h"
 #include "ui.h"
+#include "wait_countdown.h"
 #include "write_all.h"
 
 namespace {
 
 enum class Display { None, Line, Window };
 
-constexpr int64_t kQuietBeforeCountdownMs = 1000;
-constexpr int64_t kCountdownStepMs = 250;
-
-struct Waiting {
-    bool armed = false;
-    int64_t since = 0;     // when the device went quiet
-    int64_t deadline = 0;  // when the wait ends at the latest
-    std::string lead;
-    std::string tail;
-    int64_t shownSeconds = -1;
-};
-
 std::string title;
 size_t shownWidth = 0;  // characters on the line now; 0 when there is none
 int shownPercent = -1;
-Waiting waiting;
+WaitCountdown waiting;
 
 Display display = Display::None;  // chosen when the first transfer starts
 
@@ -113,15 +102,7 @@ void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::strin
     if (display == Display::None) {
         return;
     }
-    int64_t now = MonotonicMs();
-    if (!waiting.armed) {
-        waiting.armed = true;
-        waiting.since = now;
-        waiting.shownSeconds = -1;
-    }
-    waiting.deadline = now + waitMs;
-    waiting.lead = lead;
-    waiting.tail = tail;
+    ArmWaitCountdown(waiting, MonotonicMs(), lead, waitMs, tail);
 }
 
 void ClearStatusLine() {
@@ -142,14 +123,8 @@ int64_t StatusWaitSliceMs() {
 }
 
 void StatusWaitGoesOn() {
-    int64_t now = MonotonicMs();
-    if (!waiting.armed || now - waiting.since < kQuietBeforeCountdownMs) {
-        return;
-    }
-    int64_t left = waiting.deadline > now ? (waiting.deadline - now + 999) / 1000 : 0;
-    if (left != waiting.shownSeconds) {
-        waiting.shownSeconds = left;
-        Show(waiting.lead + std::to_string(left) + waiting.tail, shownPercent);
+    if (std::optional<std::string> text = TickWaitCountdown(waiting, MonotonicMs())) {
+        Show(*text, shownPercent);
     }
 }
 

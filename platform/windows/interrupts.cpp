@@ -7,12 +7,12 @@
 
 #include <vector>
 
+#include "ctrl_handlers.h"
 #include "questions.h"
 #include "windows_api.h"
 
 namespace {
 
-std::vector<PHANDLER_ROUTINE> handlers;  // the programs' own, in the order they came
 bool watching = false;
 
 CRITICAL_SECTION& Turn() {
@@ -27,6 +27,7 @@ CRITICAL_SECTION& Turn() {
 
 BOOL WINAPI RunHandlers(DWORD type) {
     EnterCriticalSection(&Turn());  // kept: the run ends after this
+    const std::vector<PHANDLER_ROUTINE>& handlers = CtrlHandlers();
     for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
         if ((*it)(type)) {
             LeaveCriticalSection(&Turn());  // handled: the run goes on
@@ -43,14 +44,9 @@ BOOL ZelSetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
         return SetConsoleCtrlHandler(nullptr, add);
     }
     if (add) {
-        handlers.push_back(handler);
+        AddCtrlHandler(handler);
     } else {
-        for (auto it = handlers.begin(); it != handlers.end(); ++it) {
-            if (*it == handler) {
-                handlers.erase(it);
-                break;
-            }
-        }
+        RemoveCtrlHandler(handler);
     }
     return TRUE;
 }

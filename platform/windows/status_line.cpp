@@ -15,6 +15,7 @@
 #include "progress_window.h"
 #include "scripted.h"
 #include "status_wait.h"
+#include "wait_countdown.h"
 #include "wide_text.h"
 #include "windows_api.h"
 
@@ -22,23 +23,11 @@ namespace {
 
 enum class Display { None, Line, Window };
 
-constexpr int64_t kQuietBeforeCountdownMs = 1000;
-constexpr int kCountdownStepMs = 250;
-
-struct Waiting {
-    bool armed = false;
-    int64_t since = 0;     // when the device went quiet
-    int64_t deadline = 0;  // when the wait ends at the latest
-    std::string lead;
-    std::string tail;
-    int64_t shownSeconds = -1;
-};
-
 std::mutex lineLock;    // the line and the wait, between the main thread and the countdown's
 size_t shownWidth = 0;  // characters on the line now; 0 when there is none
 int shownPercent = -1;
 std::string title;
-Waiting waiting;
+WaitCountdown waiting;
 
 HANDLE Console() {
     return GetStdHandle(STD_ERROR_HANDLE);
@@ -97,16 +86,10 @@ void Show(const std::string& ansi, int percent) {
 
 void CountDown() {
     for (;;) {
-        Sleep(kCountdownStepMs);
+        Sleep(static_cast<DWORD>(kCountdownStepMs));
         std::lock_guard<std::mutex> hold(lineLock);
-        int64_t now = NowMs();
-        if (!waiting.armed || now - waiting.since < kQuietBeforeCountdownMs) {
-            continue;
-        }
-        int64_t left = waiting.deadline > now ? (waiting.deadline - now + 999) / 1000 : 0;
-        if (left != waiting.shownSeconds) {
-            waiting.shownSeconds = left;
-            Show(waiting.lead + std::to_string(left) + waiting.tail, shownPercent);
+        if (std::optional<std::string> text = TickWaitCountdown(waiting, NowMs())) {
+            Show(*text, shownPercent);
         }
     }
 }
@@ -138,15 +121,7 @@ void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::strin
     }();
     (void)counting;
     std::lock_guard<std::mutex> hold(lineLock);
-    int64_t now = NowMs();
-    if (!waiting.armed) {
-        waiting.armed = true;
-        waiting.since = now;
-        waiting.shownSeconds = -1;
-    }
-    waiting.deadline = now + waitMs;
-    waiting.lead = lead;
-    waiting.tail = tail;
+    ArmWaitCountdown(waiting, NowMs(), lead, waitMs, tail);
 }
 
 void StatusWaitIsOver() {
