@@ -84,13 +84,15 @@ uint32_t ReadUInt24(const BackupImage& image, uint32_t offset) {
     uint32_t value = 0;
     for (uint32_t i = 3; i-- > 0;) {
         uint64_t at = uint64_t{offset} + i;
-        value = (value << 8) | (at < kImageSize ? image[at] : 0u);
+        // The cast cannot cut: at is below kImageSize there.
+        value = (value << 8) | (at < kImageSize ? image[static_cast<size_t>(at)] : 0u);
     }
     return value;
 }
 
 bool EntryDescribesSection(const BackupImage& image, uint32_t index) {
-    return EntryOffset(index) < kImageSize && image[EntryOffset(index)] != 0;
+    // The cast cannot cut: the offset is below kImageSize there.
+    return EntryOffset(index) < kImageSize && image[static_cast<size_t>(EntryOffset(index))] != 0;
 }
 
 bool SectionIsIntact(const BackupImage& image, uint32_t index) {

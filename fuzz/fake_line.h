@@ -4,6 +4,7 @@
 // off by a thread of its own (and checked), so that no write ever blocks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -51,3 +52,5 @@ void EmptyScratchFolder();
 // Every target's start, under libFuzzer and in the replay alike: a script-mode run with no
 // transcript or capture, where boxes with an OK button only take no answer.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+// Every target's entry point, one input at a time: libFuzzer and the replay call it by name.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

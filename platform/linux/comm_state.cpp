@@ -34,7 +34,7 @@ BOOL GetCommState(HANDLE handle, DCB* dcb) {
     dcb->BaudRate = tio.c_ospeed;
     dcb->fBinary = 1;
     dcb->fParity = (tio.c_iflag & INPCK) ? 1 : 0;
-    dcb->fOutxCtsFlow = (tio.c_cflag & CRTSCTS) ? 1 : 0;
+    dcb->fOutxCtsFlow = (tio.c_cflag & CRTSCTS) != 0;
     dcb->fRtsControl = (tio.c_cflag & CRTSCTS) ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
     dcb->fDtrControl = 1;
     dcb->XonLim = 2048;

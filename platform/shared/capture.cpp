@@ -49,7 +49,7 @@ void CaptureBytes(bool fromDevice, const BYTE* data, DWORD size) {
     }
     static const char kHex[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(size * 2);
+    hex.reserve(static_cast<size_t>(size) * 2);
     for (DWORD i = 0; i < size; ++i) {
         hex += kHex[data[i] >> 4];
         hex += kHex[data[i] & 0xF];
