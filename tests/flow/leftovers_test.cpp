@@ -13,6 +13,20 @@
 
 namespace {
 
+// strace as the program's wrapper, with one fault on the run's answers file (its open or
+// read is where the run stands at a question).
+std::vector<std::string> AnswersFileFault(const fs::path& dir, const std::string& inject) {
+    return {"strace",
+            "-f",
+            "-qq",
+            "-o",
+            "/dev/null",
+            "-P",
+            (dir / "answers.txt").string(),
+            "-e",
+            "inject=" + inject};
+}
+
 // The run's files in the temporary folder: the private one of the Linux build, or under wine
 // the prefix's (each user's AppData\Local\Temp).
 std::vector<fs::path> RunFiles(const fs::path& privateFolder) {
@@ -87,15 +101,7 @@ TEST_F(ReceiverFlow, EndedRunLeavesNoFileOfItsOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answers = c.answers;
-        wrapper = {"strace",
-                   "-f",
-                   "-qq",
-                   "-o",
-                   "/dev/null",
-                   "-P",
-                   (dir / "answers.txt").string(),
-                   "-e",
-                   "inject=" + c.inject};
+        wrapper = AnswersFileFault(dir, c.inject);
         // Into `dopis.txt` the device falls silent after its first frame: the text is incomplete.
         std::vector<std::string> faults;
         if (!c.arguments.empty()) {
@@ -119,15 +125,7 @@ TEST_F(ReceiverFlow, NextRunRemovesTheTemporaryFilesOfEndedRunsOnly) {
     SKIP_WITHOUT_TOOL("strace");
     // A run killed at its save dialog.
     answers = {"CANCEL"};
-    wrapper = {"strace",
-               "-f",
-               "-qq",
-               "-o",
-               "/dev/null",
-               "-P",
-               (dir / "answers.txt").string(),
-               "-e",
-               "inject=openat:signal=SIGKILL:when=1"};
+    wrapper = AnswersFileFault(dir, "openat:signal=SIGKILL:when=1");
     Receive(PatternBytes(3000, 7), {"--no-name"}, {});
     wrapper.clear();
     ASSERT_EQ(TemporaryFiles().size(), 1u);
