@@ -4,6 +4,7 @@
 #include "end_frame_name.h"
 #include "message_box.h"
 #include "notice.h"
+#include "outcome_explanation.h"
 #include "program_identity.h"
 #include "received_files.h"
 #include "save_dialog.h"
@@ -17,11 +18,15 @@ NumberedMessage SaveFailure(const char* prefix, const std::string& path) {
     return FailureMessage(Ansi(prefix), path, static_cast<int32_t>(GetLastError()));
 }
 
-// The receive target, and for a complete backup the last part with it.
-std::string SavedParts(const ReceiverRun& run) {
-    std::string last = PartPath(run.receiveTarget, kPartCount - 1);
-    if (run.mode != kCompleteBackup || last == run.receiveTarget) {
+// The files the transfer wrote: the receive target, and in a complete backup the last part
+// after it.
+std::string SavedParts(const ReceiverRun& run, const TransferOutcome& outcome) {
+    if (run.mode != kCompleteBackup || outcome.receptions < 2) {
         return run.receiveTarget;
+    }
+    std::string last = run.receiveTarget;
+    for (uint32_t reception = 1; reception < outcome.receptions; ++reception) {
+        RaisePartCharacter(last);
     }
     return JoinText({run.receiveTarget, Ansi(" až "), last});
 }
@@ -49,7 +54,10 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
     }
     const std::string received = Ansi("Soubor byl úspěšně přijat!");
     if (!IsTemporaryFile(run.receiveTarget)) {
-        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), SavedParts(run)}));
+        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), SavedParts(run, outcome)}));
+        if (run.mode == kCompleteBackup && outcome.receptions < kPartCount) {
+            ExplainBelowNextBox(ShortBackupNameExplanation(outcome));
+        }
         ShowBox(received, kStyleSuccess);
         return;
     }
@@ -97,14 +105,15 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
 void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
     if (outcome.outcome == ReceptionEnd::Complete) {
         HandleCompleteTransfer(run, outcome);
-    } else if (outcome.byteCount == 0) {
+    } else if (outcome.transferBytes == 0) {
         DeleteReceiveTargets();
         ShowBox(Ansi("POZOR! Z\u00A0ZELa nepřišla žádná data!"), kStyleWarning);
     } else if (run.mode != kTextMode) {
         // A broken backup must not end as silently as one that worked.
         DeleteReceiveTargets();
+        ExplainBelowNextBox(BrokenBackupExplanation(run.mode, outcome));
         ShowBox(JoinText({Ansi("POZOR! Z\u00A0ZELa bylo přijato pouze "),
-                          NumberText(static_cast<int32_t>(outcome.byteCount)),
+                          NumberText(static_cast<int32_t>(outcome.transferBytes)),
                           Ansi(" bajtů, pak se přenos přerušil!\n\nNic nebylo uloženo; soubory, "
                                "které zde byly dříve, zůstaly beze změny.")}),
                 kStyleWarning);

@@ -46,26 +46,40 @@ uint32_t PassTimeout(HANDLE port) {
     return timeouts.ReadTotalTimeoutConstant;
 }
 
-// The sizes the progress counts on: a complete backup's parts from the target's part on fill
-// their slots; anything else has no size known in advance.
-void StartReceiveProgress(TransferMode mode, const std::string& receiveTarget) {
-    std::optional<uint32_t> firstPart = PartOfPath(receiveTarget);
-    if (mode != kCompleteBackup || !firstPart) {
+// The sizes the progress counts on: a complete backup is the device's four parts, filling
+// their slots, whatever the target's name; anything else has no size known in advance.
+void StartReceiveProgress(TransferMode mode) {
+    if (mode != kCompleteBackup) {
         StartProgress({}, -1);
         return;
     }
     std::vector<uint32_t> sizes;
-    for (uint32_t part = *firstPart; part < kPartCount; ++part) {
+    for (uint32_t part = 0; part < kPartCount; ++part) {
         sizes.push_back(kPartSlots[part + 1] - kPartSlots[part]);
     }
-    StartProgress(sizes, static_cast<int>(*firstPart));
+    StartProgress(sizes, 0);
+}
+
+// The device sends all four parts of a complete backup, from its first. A target name that
+// leaves room for fewer still takes the rest, so that the device ends its transfer as after a
+// whole backup instead of waiting for requests that never come; what they bring is kept
+// nowhere.
+void TakeRemainingParts(HANDLE port, TransferOutcome& outcome) {
+    for (uint32_t part = outcome.receptions; part < kPartCount; ++part) {
+        NextProgressFile();
+        if (ReceiveFile(port, "", outcome).end != ReceptionEnd::Complete) {
+            return;
+        }
+        ++outcome.partsNotKept;
+    }
 }
 
 }  // namespace
 
 ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
                             TransferOutcome& outcome) {
-    BufferedFile target = CreateReceiveTarget(receiveTarget);
+    const bool keep = !receiveTarget.empty();
+    BufferedFile target = keep ? CreateReceiveTarget(receiveTarget) : BufferedFile{};
     const uint32_t passTimeout = PassTimeout(port);
     ReceptionResult result;
     FrameBuffer& frame = outcome.frame;
@@ -100,23 +114,29 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
         }
         // A count above 128 still writes only the block's own 128 bytes.
         uint32_t count = std::min<uint32_t>(frame[0], kBlockSize);
-        WriteBuffered(target, frame.data() + 1, count);
+        if (keep) {
+            WriteBuffered(target, frame.data() + 1, count);
+        }
         result.byteCount += count;
         ++outcome.statistics.blocks;
         ShowProgress({outcome.statistics.blocks, result.byteCount});
     }
-    CloseStagingFile(target);
+    if (keep) {
+        CloseStagingFile(target);
+    }
     return result;
 }
 
 TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string receiveTarget) {
     TransferOutcome outcome;
     outcome.statistics.startTick = GetTickCount();
-    StartReceiveProgress(mode, receiveTarget);
+    StartReceiveProgress(mode);
     for (;;) {
         ReceptionResult reception = ReceiveFile(port, receiveTarget, outcome);
         outcome.outcome = reception.end;
         outcome.byteCount = reception.byteCount;
+        outcome.transferBytes += reception.byteCount;
+        ++outcome.receptions;
         if (mode != kCompleteBackup) {
             break;
         }
@@ -125,6 +145,9 @@ TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string rece
             break;
         }
         NextProgressFile();
+    }
+    if (mode == kCompleteBackup && outcome.outcome == ReceptionEnd::Complete) {
+        TakeRemainingParts(port, outcome);
     }
     EndProgress();
     outcome.statistics.endTick = EndTickAfter(outcome.statistics.startTick);

@@ -20,8 +20,13 @@ enum class ReceptionEnd { Complete, Broken };
 
 struct TransferOutcome {
     ReceptionEnd outcome = ReceptionEnd::Broken;
-    uint32_t byteCount = 0;  // of the last reception
-    FrameBuffer frame{};     // after a complete transfer: the end frame
+    uint32_t byteCount = 0;      // of the last reception
+    uint32_t receptions = 0;     // into the receive target and the parts after it
+    uint64_t transferBytes = 0;  // of all those receptions
+    // Parts the device still sent after the last one the target's name left room for: taken
+    // and kept nowhere.
+    uint32_t partsNotKept = 0;
+    FrameBuffer frame{};  // after a complete transfer: the end frame
     TransferStatistics statistics;
     std::string receiveTarget;  // in a complete backup, its last character raised per reception
 };
@@ -34,6 +39,7 @@ struct ReceptionResult {
 // Runs the whole transfer (four receptions for a complete backup) and closes the port.
 TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string receiveTarget);
 
-// One reception into `receiveTarget`; counts blocks and repeats into `outcome`.
+// One reception into `receiveTarget` (an empty one keeps nothing); counts blocks and repeats
+// into `outcome`.
 ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
                             TransferOutcome& outcome);

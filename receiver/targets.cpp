@@ -14,6 +14,19 @@ std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + NumberText(value);
 }
 
+// A complete backup's parts differ only in the name's last character, so a name that is to
+// give all four must end in "0". One typed without an extension gets the default one, as the
+// save dialog would give it; a name that ends in "0", or has an extension of its own, stays.
+std::string CompleteBackupName(const std::string& name) {
+    size_t start = name.find_last_of("/\\") + 1;  // npos + 1 is 0
+    size_t dot = name.rfind('.');
+    bool hasExtension = dot != std::string::npos && dot > start;
+    if (name.empty() || hasExtension || name.back() == '0') {
+        return name;
+    }
+    return name + "." + ExtensionTableEntry(kCompleteBackup);
+}
+
 }  // namespace
 
 std::string ChooseOutputFolder(std::string& fileName) {
@@ -50,7 +63,7 @@ std::string DateName() {
 
 std::string ChooseReceiveTarget(ReceiverRun& run) {
     if (!run.fileName.empty()) {
-        return run.fileName;
+        return run.mode == kCompleteBackup ? CompleteBackupName(run.fileName) : run.fileName;
     }
     if (run.mode == kCompleteBackup) {
         run.proposedName = DateName();

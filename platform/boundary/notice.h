@@ -12,6 +12,11 @@ void ShowNotice(const std::string& caption, const std::string& text);
 // went, for the box that says they are there); the transcript keeps the box's text alone.
 void NoteBelowNextBox(const std::string& text);
 
+// Why the next box says what it says and what to do next, in the user's words: on standard
+// error in every mode (a script or a launcher's log keeps it), and below the next box's text
+// where a person sees it; the transcript keeps the box's text alone.
+void ExplainBelowNextBox(const std::string& text);
+
 // The error number the next box ends in (" [kód N]!"), handed with it so that what the number
 // means can be told to that person too, from the table of error_numbers.h.
 void ExplainNumberOfNextBox(int32_t number);

@@ -19,6 +19,10 @@ void ShowNotice(const std::string& caption, const std::string& text) {
     }
 }
 
+void ExplainBelowNextBox(const std::string& text) {
+    ExplainFailure(Utf8FromAnsi(text));
+}
+
 void NoteBelowNextBox(const std::string& text) {
     UiKind kind = CurrentUiMode().kind;
     if (kind == UiKind::Gui || kind == UiKind::Tty) {

@@ -2,7 +2,9 @@
 // scripted run.
 #include "notice.h"
 
+#include "port_explanation.h"
 #include "scripted.h"
+#include "wide_text.h"
 #include "windows_api.h"
 
 namespace {
@@ -27,6 +29,10 @@ std::string TextWithNote(const std::string& text) {
     std::string shown = note.empty() ? text : text + "\n\n" + note;
     note.clear();
     return shown;
+}
+
+void ExplainBelowNextBox(const std::string& text) {
+    ExplainFailure(WideFromAnsi(text));
 }
 
 // The Windows programs show the error number alone, as they always have.

@@ -175,8 +175,9 @@ TEST_F(ReceiverFlow, BrokenCompleteBackupKeepsTheOlderBackup) {
     Emulator sim = StartEmulator(simArguments);
     RunResult run = Run("zelpull", {"/b", "z.ze0"}, sim.line);
     FinishEmulator(sim);
-    // Bytes came: deleted, and the user told so, with the exit code of a run that ended.
-    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{BrokenAfter(200)});
+    // Bytes came: deleted, and the user told so (all parts so far counted), with the exit code
+    // of a run that ended.
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{BrokenAfter(400)});
     ASSERT_EQ(run.transcript.size(), 1u);
     EXPECT_EQ(run.transcript[0]["style"], 48);
     EXPECT_EQ(run.exitCode, 0);
@@ -186,12 +187,12 @@ TEST_F(ReceiverFlow, BrokenCompleteBackupKeepsTheOlderBackup) {
     }
     EXPECT_EQ(LeftFiles(dir), (std::vector<std::string>{"z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
 
-    // The third part breaks before any data: "no data", although parts came.
+    // The third part breaks before any data: what the parts before it brought still counts.
     simArguments[1] = "silence:6";
     sim = StartEmulator(simArguments);
     run = Run("zelpull", {"/b", "z.ze0"}, sim.line);
     FinishEmulator(sim);
-    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kNoData});
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{BrokenAfter(400)});
     EXPECT_EQ(ReadFileBytes(dir / "z.ze0"), "older 0");
 }
 
@@ -267,23 +268,25 @@ TEST_F(ReceiverFlow, UnwritableTargetFailsBeforeTheFirstRequest) {
     EXPECT_EQ(FinishEmulator(sim).summary["requests"], 0);
 }
 
-// A backup name whose last character is the highest one (˙, byte 0xFF) gives one reception:
+// A backup name whose last character is the highest one (˙, byte 0xFF) gives one file:
 // raised past it, the character would become a zero byte that cuts the path, and the next
-// part would be written over "zaloha" (and its staging file over ".zaloha").
+// part would be written over "zaloha.z" (and its staging file over ".zaloha.z"). The device's
+// other parts are taken and kept nowhere.
 TEST_F(ReceiverFlow, BackupNameEndingInTheHighestCharacterTakesOnePart) {
-    WriteFileBytes(dir / "zaloha", "older");
-    WriteFileBytes(dir / ".zaloha", "hidden");
+    WriteFileBytes(dir / "zaloha.z", "older");
+    WriteFileBytes(dir / ".zaloha.z", "hidden");
     WriteFileBytes(dir / "device" / "data", "backup");
     WriteFileBytes(dir / "device" / "next", "more");
     Emulator sim = StartEmulator({"send", "device/data", "device/next"});
-    RunResult run = Run("zelpull", {"/b", "zaloha\u02D9"}, sim.line);
+    RunResult run = Run("zelpull", {"/b", "zaloha.z\u02D9"}, sim.line);
     EmulatorReport report = FinishEmulator(sim);
-    EXPECT_EQ(report.summary["files"], 1);
-    EXPECT_EQ(report.summary["requests"], 2);  // one data frame and the end frame
+    EXPECT_EQ(report.summary["files"], 2);
     EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
-    EXPECT_EQ(ReadFileBytes(dir / "zaloha\u02D9"), "backup");
-    EXPECT_EQ(ReadFileBytes(dir / "zaloha"), "older");
-    EXPECT_EQ(ReadFileBytes(dir / ".zaloha"), "hidden");
+    EXPECT_EQ(ReadFileBytes(dir / "zaloha.z\u02D9"), "backup");
+    EXPECT_EQ(ReadFileBytes(dir / "zaloha.z"), "older");
+    EXPECT_EQ(ReadFileBytes(dir / ".zaloha.z"), "hidden");
+    EXPECT_EQ(LeftFiles(dir),
+              (std::vector<std::string>{".zaloha.z", "zaloha.z", "zaloha.z\u02D9"}));
 }
 
 }  // namespace
