@@ -6,6 +6,7 @@
 #include "file_image.h"
 #include "help.h"
 #include "message_box.h"
+#include "notice.h"
 #include "own_calls.h"
 #include "port.h"
 #include "program_identity.h"
@@ -22,20 +23,21 @@ namespace {
 struct LastDelivery {
     DeliveryResult result;
     uint32_t dataLength = 0;
+    uint32_t deliveries = 0;    // run so far, this one included
+    uint64_t earlierBytes = 0;  // of the files that went over whole before this one
 };
 
-// The progress counts on the sizes the files have now: the four parts of a complete backup,
-// else the one file.
-void StartSendProgress(const RunParameters& run) {
+// The sizes the files have now: the four parts of a complete backup, else the one file. The
+// progress counts on them, and a broken transfer tells how far it got of them.
+std::vector<uint32_t> SizesToSend(const RunParameters& run) {
     if (run.mode != kCompleteBackup) {
-        StartProgress({FileSizeNow(run.fileName)}, -1);
-        return;
+        return {FileSizeNow(run.fileName)};
     }
     std::vector<uint32_t> sizes;
     for (uint32_t part = 0; part < kPartCount; ++part) {
         sizes.push_back(FileSizeNow(PartPath(run.fileName, part)));
     }
-    StartProgress(sizes, 0);
+    return sizes;
 }
 
 // One delivery per file; a complete backup goes on from part to part while each goes over
@@ -47,6 +49,7 @@ LastDelivery SendFiles(HANDLE port, RunParameters run, TransferStatistics& stati
         last.result = DeliverImage(port, image.bytes.get(), image.dataLength, run.mode,
                                    run.fileName, statistics);
         last.dataLength = image.dataLength;
+        ++last.deliveries;
         if (run.mode != kCompleteBackup) {
             return last;
         }
@@ -54,18 +57,46 @@ LastDelivery SendFiles(HANDLE port, RunParameters run, TransferStatistics& stati
         if (!DeliveryIsComplete(last.result, last.dataLength) || !nextPartFollows) {
             return last;
         }
+        last.earlierBytes += last.dataLength;
         NextProgressFile();
     }
 }
 
-void ShowOutcome(const LastDelivery& last) {
+// Below the box of a broken transfer: how far it got, in the units the progress showed, and
+// what to do next.
+std::string BrokenSendExplanation(TransferMode mode, const LastDelivery& last,
+                                  const std::vector<uint32_t>& sizes, uint32_t taken) {
+    uint64_t total = 0;
+    for (uint32_t size : sizes) {
+        total += size;
+    }
+    if (mode != kCompleteBackup) {
+        return Ansi("Do ZELa přešlo ") + SizeText(taken) + " z " + SizeText(last.dataLength) +
+               Ansi(". Zkontrolujte kabel a převodník a soubor pošlete znovu.");
+    }
+    // The parts go from the first, so the delivery that broke is the part's number.
+    return Ansi("Přenos se přerušil v části ") + std::to_string(last.deliveries) +
+           Ansi(" ze 4, z níž do ZELa přešlo ") + SizeText(taken) + " z " +
+           SizeText(last.dataLength) + Ansi("; celkem přešlo ") +
+           SizeText(last.earlierBytes + taken) + " z " + SizeText(total) +
+           Ansi(
+               ". ZEL právě obnovoval své paměti ze zálohy a obnova nedoběhla: zkontrolujte "
+               "kabel a převodník a pošlete celou zálohu znovu; obnova je hotová, až přenos "
+               "skončí hlášením o úspěchu.");
+}
+
+void ShowOutcome(TransferMode mode, const LastDelivery& last, const std::vector<uint32_t>& sizes) {
     uint32_t seekStart = SeekStart(last.result);
     if (DeliveryIsComplete(last.result, last.dataLength)) {
         ShowBox(Ansi("Soubor byl úspěšně přenesen!"), kStyleSuccess);
-    } else if (seekStart < last.result.sendPosition) {
+        return;
+    }
+    uint32_t taken =
+        seekStart < last.result.sendPosition ? last.result.sendPosition - seekStart : 0;
+    ExplainBelowNextBox(BrokenSendExplanation(mode, last, sizes, taken));
+    if (taken > 0) {
         ShowBox(JoinText({Ansi("POZOR! Do ZELa přeneseno pouze "),
-                          NumberText(static_cast<int32_t>(last.result.sendPosition - seekStart)),
-                          Ansi(" bajtů!")}),
+                          NumberText(static_cast<int32_t>(taken)), Ansi(" bajtů!")}),
                 kStyleWarning);
     } else {
         ShowBox(Ansi("POZOR! Do ZELa nebyla přenesena žádná data!"), kStyleWarning);
@@ -86,6 +117,7 @@ int main(int argc, char** argv) {
         // Backups named on the command line always get the instruction box.
         instructionBox = true;
     }
+    ConfirmModeOfName(run.mode, run.fileName);
     if (run.mode == kCompleteBackup) {
         run.fileName = PartPath(run.fileName, 0);
     }
@@ -94,12 +126,13 @@ int main(int argc, char** argv) {
         ShowInstructionBox(Program::Zelpush, run.mode);
     }
     TransferStatistics statistics = StartTransfer();
-    StartSendProgress(run);
+    std::vector<uint32_t> sizes = SizesToSend(run);
+    StartProgress(sizes, run.mode == kCompleteBackup ? 0 : -1);
     LastDelivery last = SendFiles(port, run, statistics);
     EndProgress();
     FinishTransfer(statistics);
     ClosePort(port);
-    ShowOutcome(last);
+    ShowOutcome(run.mode, last, sizes);
     ShowStatisticsReport(statistics);
     return 0;
 }

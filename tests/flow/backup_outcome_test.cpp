@@ -1,6 +1,7 @@
 // How backups end, told truly: a complete backup's name that leaves no room for four parts,
-// and the whole transfer counted when a backup breaks, with where it broke and what to do
-// next.
+// the whole transfer counted when a backup breaks (both directions) with where it broke and
+// what to do next, and a backup sent in the other backup mode asked about first.
+#include "push_fixture.h"
 #include "receiver_fixture.h"
 
 namespace {
@@ -124,6 +125,127 @@ TEST_F(BackupReceive, BrokenBackupCountsTheWholeTransfer) {
             EXPECT_EQ(run.errorOutput.find(kRetryReceive), std::string::npos) << run.errorOutput;
         } else {
             EXPECT_NE(run.errorOutput.find(c.explanation), std::string::npos) << run.errorOutput;
+        }
+    }
+}
+
+class BackupSend : public PushTest {};
+
+// A broken send says below its box how far it got, of the part and of the whole backup, and
+// what to do next: after a complete backup the device's memories were being restored.
+TEST_F(BackupSend, BrokenSendTellsTheTotalAndTheNextStep) {
+    const char* const kRestore =
+        "ZEL právě obnovoval své paměti ze zálohy a obnova nedoběhla: zkontrolujte kabel a "
+        "převodník a pošlete celou zálohu znovu; obnova je hotová, až přenos skončí hlášením o "
+        "úspěchu.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string fault;
+        std::string box;
+        std::string explanation;
+    };
+    // Blocks: part 0 = 0..16 (16 data blocks), part 1 = 17..41 (24), part 2 = 42..46 (4).
+    const Case cases[] = {
+        {"a text, 640 bytes taken",
+         {"Dopis.txt"},
+         "quiet:5",
+         PartlySent(640),
+         "Do ZELa přešlo 640 B z 1000 B. Zkontrolujte kabel a převodník a soubor pošlete znovu."},
+        {"ten blocks into the second part",
+         {"/b", "zaloha.ze0"},
+         "quiet:27",
+         PartlySent(1280),
+         "Přenos se přerušil v části 2 ze 4, z níž do ZELa přešlo 1 kB z 2 kB; celkem přešlo "
+         "3 kB z 5 kB. " +
+             std::string(kRestore)},
+        // The box speaks of the part alone; below it, what the two parts before brought.
+        {"at the start of the third part",
+         {"/b", "zaloha.ze0"},
+         "quiet:42",
+         kNothingSent,
+         "Přenos se přerušil v části 3 ze 4, z níž do ZELa přešlo 0 B z 500 B; celkem přešlo "
+         "4 kB z 5 kB. " +
+             std::string(kRestore)},
+    };
+    WriteFileBytes(dir / "Dopis.txt", PatternBytes(1000, 7));
+    const size_t sizes[] = {2048, 3000, 500, 100};
+    for (size_t part = 0; part < 4; ++part) {
+        WriteFileBytes(dir / ("zaloha.ze" + std::to_string(part)),
+                       PatternBytes(sizes[part], 40 + static_cast<unsigned>(part)));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers = {"OK"};  // the instruction box of a backup named on the command line
+        Pushed pushed =
+            Push(c.arguments, {"--fault", c.fault, "take", "got0", "got1", "got2", "got3"});
+        EXPECT_EQ(pushed.run.exitCode, 0);
+        std::vector<std::string> boxes = BoxTexts(pushed.run);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back(), c.box);
+        EXPECT_NE(pushed.run.errorOutput.find(c.explanation), std::string::npos)
+            << pushed.run.errorOutput;
+    }
+}
+
+// A name whose extension is the other backup mode's is asked about before anything is sent,
+// with Ne the default; Ne ends the run before the port is touched.
+TEST_F(BackupSend, OtherModesExtensionIsAskedAboutFirst) {
+    const std::string partAsSection =
+        " je část úplné zálohy, ne záloha oddílu!\n\nOpravdu jej chcete poslat do ZELa jako "
+        "zálohu oddílu?";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> answers;
+        std::string question;  // "" for none
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {{"/f", "x.ze0"}, {"NO"}, "POZOR! Soubor x.ze0" + partAsSection, {}},
+        {{"/F", "X.ZE1"}, {"NO"}, "POZOR! Soubor X.ZE1" + partAsSection, {}},
+        {{"/f", "x.ze0"}, {"YES", "OK"}, "POZOR! Soubor x.ze0" + partAsSection, {"x.ze0"}},
+        {{"/f"},
+         {"FILE x.ze0", "NO"},
+         "POZOR! Soubor " + ProgramPath(dir / "x.ze0") + partAsSection,
+         {}},
+        {{"/b", "x.zel"},
+         {"NO"},
+         "POZOR! Soubor x.zel je záloha oddílu, ne část úplné zálohy!\n\nOpravdu chcete poslat "
+         "do ZELa úplnou zálohu x.ze0 až x.ze3?",
+         {}},
+        {{"/f", "x.zel"}, {"OK"}, "", {"x.zel"}},
+        {{"/b", "x.ze2"}, {"OK"}, "", {"x.ze0", "x.ze1", "x.ze2", "x.ze3"}},
+    };
+    for (const char* name : {"x.ze0", "x.ze1", "x.ze2", "x.ze3", "x.zel", "X.ZE1"}) {
+        WriteFileBytes(dir / name, std::string("data of ") + name);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " " + c.answers.front());
+        answers = c.answers;
+        std::vector<std::string> device = {"--wait", "2", "take"};
+        for (size_t file = 0; file < std::max<size_t>(c.sent.size(), 1); ++file) {
+            device.push_back("got" + std::to_string(file));
+            fs::remove(dir / device.back());
+        }
+        Pushed pushed = Push(c.arguments, device);
+        EXPECT_EQ(pushed.run.exitCode, 0);
+        std::vector<Json> questions;
+        for (const Json& entry : pushed.run.transcript) {
+            if (entry["type"] == "box" && entry["style"] != 1 && entry["style"] != 64) {
+                questions.push_back(entry);
+            }
+        }
+        if (c.question.empty()) {
+            EXPECT_TRUE(questions.empty());
+        } else {
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(questions[0]["text"], c.question);
+            EXPECT_EQ(questions[0]["style"], 52 | 0x100);  // Ne the default
+        }
+        EXPECT_EQ(pushed.device.summary["files"], c.sent.size());
+        for (size_t file = 0; file < c.sent.size(); ++file) {
+            EXPECT_EQ(ReadFileBytes(dir / ("got" + std::to_string(file))),
+                      "data of " + c.sent[file]);
         }
     }
 }
