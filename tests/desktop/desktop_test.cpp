@@ -437,6 +437,40 @@ TEST_F(FakeZenity, SuccessSaysWhereTheResultsWent) {
     }
 }
 
+// A complete backup under a name that leaves room for fewer parts: the note names only the
+// files written, and why the rest are missing stands below it.
+TEST_F(FakeZenity, BackupNoteNamesOnlyThePartsSaved) {
+    const std::string rule = "\n\n――――――――――――――――――――\n";
+    std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\nReadTotalTimeoutConstant_In=150\n";
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    std::vector<std::string> simArguments = {"send"};
+    for (int part = 0; part < 4; ++part) {
+        fs::path device = dir / "data" / ("p" + std::to_string(part));
+        WriteFileBytes(device, "part " + std::to_string(part));
+        simArguments.push_back(device.string());
+    }
+    const std::string z = (dir / "data" / "z").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {z + ".bak", "Uloženo jako " + z + ".bak"},
+        {z + ".ze2", "Uloženo jako " + z + ".ze2 až " + z + ".ze3"},
+    };
+    for (const auto& [name, note] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir / "calls");
+        fs::create_directories(dir / "calls");
+        Emulator sim = StartEmulator(simArguments);
+        environment["ZEL_COM1"] = sim.line;
+        ProbeRun run = RunWithoutTerminal(dir, {"/b", name}, environment, "zelpull");
+        FinishEmulator(sim);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_GE(Calls(), 1) << run.errors;  // the box last, after any progress window
+        std::string shown = "--text=Soubor byl úspěšně přijat!" + rule + note +
+                            "\nÚplná záloha potřebuje jméno končící na 0";
+        std::string text = Call(Calls() - 1)[2];
+        EXPECT_EQ(text.substr(0, shown.size()), shown) << text;
+    }
+}
+
 TEST_F(FakeZenity, ProgressWindowFollowsTheTransferAndIsGoneBeforeTheBox) {
     std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
     environment["ZEL_INI"] = (dir / "win.ini").string();
