@@ -143,7 +143,8 @@ struct ReceiveScenario {
 // How the program must end: the frames are walked with the program's attempt counting.
 struct ReceiveExpectation {
     bool complete = true;
-    uint32_t byteCount = 0;  // of the reception that broke
+    uint32_t byteCount = 0;      // of the reception that broke
+    uint32_t transferBytes = 0;  // of all receptions, the one that broke included
 };
 
 ReceiveScenario DrawReceiveScenario(std::mt19937& random) {
@@ -186,6 +187,7 @@ ReceiveScenario DrawReceiveScenario(std::mt19937& random) {
 ReceiveExpectation ExpectReception(const ReceiveScenario& s) {
     ReceiveExpectation e;
     uint32_t frame = 0;
+    uint32_t before = 0;  // the bytes of the files that came whole
     for (size_t f = 0; f < s.files.size(); ++f) {
         uint32_t written = 0;
         size_t size = s.files[f].size();
@@ -195,6 +197,7 @@ ReceiveExpectation ExpectReception(const ReceiveScenario& s) {
                 (faults->second.bad.size() >= 6 || faults->second.last == "silence")) {
                 e.complete = false;
                 e.byteCount = written;
+                e.transferBytes = before + written;
                 return e;
             }
             if (at >= size) {
@@ -203,6 +206,7 @@ ReceiveExpectation ExpectReception(const ReceiveScenario& s) {
             }
             written += static_cast<uint32_t>(std::min<size_t>(128, size - at));
         }
+        before += written;
     }
     return e;
 }
@@ -302,10 +306,10 @@ TEST_F(Soak, DeviceSendsWithFaults) {
             for (size_t f = 0; f < targets.size(); ++f) {
                 left[targets[f]] = s.files[f];
             }
-        } else if (e.byteCount == 0) {
+        } else if (e.transferBytes == 0) {
             boxes = {kNoData};
         } else if (s.mode != 1) {
-            boxes = {BrokenAfter(static_cast<int>(e.byteCount))};
+            boxes = {BrokenAfter(static_cast<int>(e.transferBytes))};
         } else {
             boxes = {PartlyReceived(e.byteCount)};
             answers = {s.keepIncomplete ? "YES" : "NO"};
