@@ -63,15 +63,18 @@ void StartReceiveProgress(TransferMode mode) {
 // The device sends all four parts of a complete backup, from its first. A target name that
 // leaves room for fewer still takes the rest, so that the device ends its transfer as after a
 // whole backup instead of waiting for requests that never come; what they bring is kept
-// nowhere.
+// nowhere. The outcome keeps the end frame of the last part kept; the counts go on.
 void TakeRemainingParts(HANDLE port, TransferOutcome& outcome) {
+    TransferOutcome rest;
+    rest.statistics = outcome.statistics;
     for (uint32_t part = outcome.receptions; part < kPartCount; ++part) {
         NextProgressFile();
-        if (ReceiveFile(port, "", outcome).end != ReceptionEnd::Complete) {
-            return;
+        if (ReceiveFile(port, "", rest).end != ReceptionEnd::Complete) {
+            break;
         }
         ++outcome.partsNotKept;
     }
+    outcome.statistics = rest.statistics;
 }
 
 }  // namespace
