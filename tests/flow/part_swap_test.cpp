@@ -69,7 +69,8 @@ TEST_F(ReceiverFlow, InterruptedSwapLeavesAllPartsOldOrAllNew) {
             old += content == PartContent(part, false);
         }
         EXPECT_TRUE(fresh == 4 || (!c.allNew && old == 4)) << fresh << " new, " << old << " old";
-        EXPECT_TRUE(fs::is_empty(TemporaryFolder()));  // no record left
+        EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+        EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});  // no record left
     }
 }
 
