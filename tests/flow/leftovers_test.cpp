@@ -360,3 +360,53 @@ TEST_F(ReceiverFlow, PlantedTemporaryFolderCostsNothing) {
     EXPECT_EQ(NewAndOldParts(dir), std::make_pair(4, 0));
     EXPECT_TRUE(fs::is_empty(planted));
 }
+
+// Staging files that a finished swap could not remove (their folder became read-only while the
+// parts were written into their files) keep the run's record: a later run removes them once
+// it may.
+TEST_F(ReceiverFlow, StagingFilesLeftInAReadOnlyFolderGoLater) {
+    SKIP_UNDER_WINE("rights of the Linux layer");
+    const bool root = geteuid() == 0;
+    fs::path folder = dir / "slozka";
+    fs::create_directories(folder);
+    for (int part = 0; part < 4; ++part) {
+        fs::path file = folder / ("z.ze" + std::to_string(part));
+        WriteFileBytes(file, PartContent(part, false));
+        if (root) {
+            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+        }
+    }
+    if (root) {
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+        fs::permissions(dir, fs::perms::all);  // the run's transcript and its state folder
+        user = kNobody;
+    }
+    // Paced at the line's speed, the parts take seconds: the folder is closed meanwhile.
+    std::vector<std::string> simArguments = SendParts(dir);
+    simArguments.insert(simArguments.begin(), "--pace");
+    Emulator sim = StartEmulator(simArguments);
+    fs::permissions(sim.line, fs::perms::all);
+    pid_t pid = Start("zelpull", {"/b", "slozka/z.ze0"}, sim.line);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(folder / ".z.ze3.zelpart") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder, readOnly);
+    RunResult run = Wait(pid, "zelpull");
+    FinishEmulator(sim);
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+    EXPECT_EQ(NewAndOldParts(folder), std::make_pair(4, 0));
+    EXPECT_EQ(LeftFiles(folder).size(), 8u);  // the parts, and their staging files
+    EXPECT_EQ(NamesIn(StateFolder()).size(), 1u);
+
+    RunResult still = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
+    EXPECT_EQ(LeftFiles(folder).size(), 8u);
+    fs::permissions(folder, fs::perms::owner_all | readOnly);
+    RunResult later = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
+    user = 0;
+    EXPECT_EQ(BoxTexts(later), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    EXPECT_EQ(LeftFiles(folder), (std::vector<std::string>{"z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
+    EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});
+}
