@@ -1,61 +1,61 @@
-// The temporary files of ended runs: a run that could not clean up (kill -9, a power cut)
-// leaves its file to the next run of the same user.
+// The files of ended runs: a run that could not clean up (kill -9, a power cut) leaves them to
+// the next run of the same user, which knows a run has ended by being able to open its record.
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
+#include "own_calls.h"
 #include "part_swap.h"
-#include "received_files.h"
+#include "run_record.h"
 
 namespace {
 
-uint64_t StepsOf(const FILETIME& time) {
-    return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
-
-// The process number in "~ZELTEMP-<process>-<counter>.TMP"; 0 for another name.
-DWORD ProcessOf(const char* name) {
-    const char prefix[] = "~ZELTEMP-";
-    if (std::strncmp(name, prefix, sizeof prefix - 1) != 0) {
-        return 0;
+// Removes what the record's run left, unless `needed` holds it; then the record, when nothing
+// of it is left. A record its run still holds does not open, and stays as it is.
+void SweepRecord(const std::string& path, const std::vector<RunFileIdentity>& needed) {
+    HANDLE record = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (record == INVALID_HANDLE_VALUE) {
+        return;
     }
-    char* end = nullptr;
-    unsigned long number = std::strtoul(name + sizeof prefix - 1, &end, 10);
-    return (*end == '-' && number <= MAXDWORD) ? static_cast<DWORD>(number) : 0;
-}
-
-// A run has ended when its process is gone, or when the process now under its number started
-// after the file was last written: the number was taken again.
-bool RunHasEnded(DWORD process, const FILETIME& lastWrite) {
-    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
-    if (handle == nullptr) {
-        return GetLastError() == ERROR_INVALID_PARAMETER;
+    RunRecordContent content = ReadRunRecord(record);
+    // One not yet begun may be a record that a starting run has made and is about to hold.
+    bool left = !content.begun;
+    for (const RunFile& file : content.files) {
+        if (file.kept || !StillTheFileMade(file)) {
+            continue;  // the user's now, gone, or no longer the file that the run made
+        }
+        bool isNeeded = std::any_of(needed.begin(), needed.end(), [&](const RunFileIdentity& n) {
+            return SameFile(n, file.identity);
+        });
+        if (isNeeded || !DeleteFileA(file.path.c_str())) {
+            left = true;
+        }
     }
-    FILETIME created{}, exited{}, kernel{}, user{};
-    bool known = GetProcessTimes(handle, &created, &exited, &kernel, &user);
-    CloseHandle(handle);
-    return known && StepsOf(created) > StepsOf(lastWrite);
+    CloseHandle(record);
+    if (!left) {
+        DeleteFileA(path.c_str());
+    }
 }
 
 }  // namespace
 
 void SweepEndedRuns() {
-    std::string folder = TemporaryFolder();
+    std::string folder = UserStateFolder();
     WIN32_FIND_DATAA found{};
     HANDLE search = folder.empty() ? INVALID_HANDLE_VALUE
-                                   : FindFirstFileA((folder + "~ZELTEMP-*.TMP").c_str(), &found);
+                                   : FindFirstFileA(RunRecordPattern(folder).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
-    std::vector<std::string> needed = StagingOfUnfinishedSwaps();
-    do {
-        std::string path = folder + found.cFileName;
-        DWORD process = ProcessOf(found.cFileName);
-        if (process != 0 && process != GetCurrentProcessId() &&
-            std::find(needed.begin(), needed.end(), path) == needed.end() &&
-            RunHasEnded(process, found.ftLastWriteTime)) {
-            DeleteFileA(path.c_str());
+    // What unfinished swaps need, by identity: a path spelled otherwise is still the same file.
+    std::vector<RunFileIdentity> needed;
+    for (const std::string& path : FilesOfUnfinishedSwaps()) {
+        RunFileIdentity identity;
+        if (IdentityOfName(path, identity)) {
+            needed.push_back(identity);
         }
+    }
+    do {
+        SweepRecord(folder + found.cFileName, needed);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }

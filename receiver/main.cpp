@@ -7,6 +7,7 @@
 #include "port.h"
 #include "program_identity.h"
 #include "received_files.h"
+#include "run_record.h"
 #include "settings.h"
 #include "targets.h"
 #include "transfer_mode.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     run.receiveTarget = ChooseReceiveTarget(run);
     FinishInterruptedSwap(run.receiveTarget);
     SweepEndedRuns();
+    BeginRunRecord();
     DiscardReceivedAtEarlyEnd();
     HANDLE port = OpenPort(run.portName, PortProfile::Receive);
     if (run.hint) {
@@ -34,5 +36,6 @@ int main(int argc, char** argv) {
     TransferOutcome outcome = ReceiveTransfer(port, run.mode, run.receiveTarget);
     HandleTransferOutcome(run, outcome);
     ShowStatisticsReport(outcome.statistics);
+    EndRunRecord();
     return 0;
 }

@@ -4,22 +4,15 @@
 
 #include "io_result_code.h"
 #include "message_box.h"
-#include "received_files.h"
+#include "own_calls.h"
 #include "run_end.h"
-#include "targets.h"
+#include "run_record.h"
 
 namespace {
 
-// The target's path from the root: the record must name the same files from any folder.
-std::string AbsolutePathOf(const std::string& path) {
-    bool absolute =
-        !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
-    return absolute ? path : CurrentFolder() + path;
-}
-
-// The record's name (empty without a private folder): the first target's path, hashed
-// (FNV-1a), in the private folder, where no one else can plant a record that would put their
-// files in place of the user's.
+// The record's name (empty without a state folder): the first target's path, hashed
+// (FNV-1a), in the user's state folder, where no one else can plant a record that would put
+// their files in place of the user's, nor make the name first so that none can be written.
 std::string RecordPathOf(const std::string& firstTarget) {
     uint32_t hash = 2166136261u;
     for (unsigned char c : AbsolutePathOf(firstTarget)) {
@@ -30,8 +23,8 @@ std::string RecordPathOf(const std::string& firstTarget) {
     for (int shift = 28; shift >= 0; shift -= 4) {
         name += digits[(hash >> shift) & 0xF];
     }
-    // No private folder, no record: one in the current folder could be anyone's.
-    std::string folder = TemporaryFolder();
+    // No state folder, no record: one in the current folder could be anyone's.
+    std::string folder = UserStateFolder();
     return folder.empty() ? "" : folder + name + ".TMP";
 }
 
@@ -132,11 +125,14 @@ bool WriteRecord(const std::string& path, const std::vector<PartPlacement>& part
     for (const PartPlacement& part : parts) {
         content += AbsolutePathOf(part.target) + '\0' + AbsolutePathOf(part.staging) + '\0';
     }
+    // Noted in the run's record first: a record cut short by a kill goes with the run.
+    NoteRunFile(path);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
+    NoteRunFileMade(file);
     DWORD written = 0;
     bool done =
         WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
@@ -199,7 +195,7 @@ bool SwapPartsInPlace(const std::vector<PartPlacement>& parts, void (*onRecorded
     ReserveSpace(parts);
     SetConsoleCtrlHandler(nullptr, TRUE);
     std::string record = parts.size() > 1 ? RecordPathOf(parts.front().target) : "";
-    // Without a record (no private folder) the swap still goes on: only kill -9 is unguarded.
+    // Without a record (no state folder) the swap still goes on: only kill -9 is unguarded.
     if (!record.empty() && WriteRecord(record, parts)) {
         onRecorded();
     } else {
@@ -235,20 +231,24 @@ void FinishInterruptedSwap(const std::string& firstTarget) {
     SetConsoleCtrlHandler(nullptr, FALSE);
 }
 
-std::vector<std::string> StagingOfUnfinishedSwaps() {
-    std::vector<std::string> staging;
-    std::string folder = TemporaryFolder();
+std::vector<std::string> FilesOfUnfinishedSwaps() {
+    std::vector<std::string> files;
+    std::string folder = UserStateFolder();
     WIN32_FIND_DATAA found{};
     HANDLE search = folder.empty() ? INVALID_HANDLE_VALUE
                                    : FindFirstFileA((folder + "~ZELSWAP-*.TMP").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
-        return staging;
+        return files;
     }
     do {
-        for (const PartPlacement& part : ReadRecord(folder + found.cFileName)) {
-            staging.push_back(part.staging);
+        std::vector<PartPlacement> parts = ReadRecord(folder + found.cFileName);
+        if (!parts.empty()) {
+            files.push_back(folder + found.cFileName);
+        }
+        for (const PartPlacement& part : parts) {
+            files.push_back(part.staging);
         }
     } while (FindNextFileA(search, &found));
     FindClose(search);
-    return staging;
+    return files;
 }

@@ -1,6 +1,6 @@
 // Putting the files of a completed transfer in place, the four parts of a complete backup as
 // one step: interrupting signals wait until the last part is in place, and a record in the
-// private temporary folder lets the next run into the same target finish a swap that kill -9
+// user's state folder lets the next run into the same target finish a swap that kill -9
 // or a power cut stopped, so that the parts are all old or all new.
 #pragma once
 
@@ -39,5 +39,6 @@ bool SwapPartsInPlace(const std::vector<PartPlacement>& parts, void (*onRecorded
 // Finishes the swap that an earlier run into `firstTarget` left recorded, if any.
 void FinishInterruptedSwap(const std::string& firstTarget);
 
-// The staging files that records of unfinished swaps name: theirs until a run finishes them.
-std::vector<std::string> StagingOfUnfinishedSwaps();
+// The records of unfinished swaps and the staging files they name: theirs until a run
+// finishes them. A record cut short is none.
+std::vector<std::string> FilesOfUnfinishedSwaps();

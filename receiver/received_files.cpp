@@ -11,6 +11,7 @@
 #include "part_swap.h"
 #include "program_identity.h"
 #include "run_end.h"
+#include "run_record.h"
 #include "short_text.h"
 #include "transfer_mode.h"
 
@@ -34,13 +35,29 @@ std::string TemporaryPath(int32_t counter) {
            ".TMP";
 }
 
+// A staging file made new, noted in the run's record before it is made, so that what kill -9
+// leaves of it a later run removes.
+HANDLE CreateNoted(const std::string& path, HANDLE model) {
+    NoteRunFile(path);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, model);
+    if (file != INVALID_HANDLE_VALUE) {
+        NoteRunFileMade(file);
+        SetLastError(ERROR_SUCCESS);
+    }
+    return file;
+}
+
 // A new file in the temporary folder that no other run has: the process number tells runs
 // apart, the counter steps past files that an earlier run of the same number left.
 HANDLE CreateUniqueTemporary(std::string& path) {
+    if (TemporaryFolder().empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
     for (int32_t counter = 1;; ++counter) {
         path = TemporaryPath(counter);
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        HANDLE file = CreateNoted(path, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
             counter == 1000) {
             return file;
@@ -63,8 +80,7 @@ std::string BesidePathOf(const std::string& receiveTarget, int32_t counter) {
 HANDLE CreateBesideStaging(const std::string& receiveTarget, HANDLE model, std::string& path) {
     for (int32_t counter = 1;; ++counter) {
         path = BesidePathOf(receiveTarget, counter);
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, model);
+        HANDLE file = CreateNoted(path, model);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
             counter == 1000) {
             return file;
@@ -115,6 +131,7 @@ void CloseOpenStaging() {
 void DiscardReceived() {
     CloseOpenStaging();
     DeleteReceiveTargets();
+    EndRunRecord();
 }
 
 BOOL WINAPI DiscardOnInterrupt(DWORD) {
@@ -243,6 +260,7 @@ void DiscardReceivedAtEarlyEnd() {
 std::string KeepIncompleteText(const std::string& receiveTarget) {
     std::string staging = StagingPathOf(receiveTarget);
     if (IsTemporaryFile(receiveTarget)) {
+        KeepRunFile(staging);
         return staging;
     }
     if (MoveFileExA(staging.c_str(), receiveTarget.c_str(), 0)) {
@@ -259,6 +277,7 @@ std::string KeepIncompleteText(const std::string& receiveTarget) {
             break;
         }
     }
+    KeepRunFile(staging);
     return staging;
 }
 

@@ -10,7 +10,8 @@
 #include "transfer_mode.h"
 #include "win32.h"
 
-// The private temporary folder with its separator; empty when it cannot be had.
+// The private temporary folder with its separator; empty when it cannot be had, and then the
+// run makes no temporary file (never one in the current folder, where anyone may plant one).
 std::string TemporaryFolder();
 
 // The name of this run's temporary file, "~ZELTEMP-<process>-1.TMP" in the private temporary
@@ -18,12 +19,6 @@ std::string TemporaryFolder();
 // uses and only the user may read, under the next free counter when that name is taken:
 // StagingPathOf gives where it is then.
 std::string TemporaryFileName();
-
-// Removes the temporary files that ended runs of this user left in the private temporary folder
-// (kill -9, a power cut): those whose process is gone, or whose process number was taken
-// again after the file was last written. Never a file of a run still going, nor one that an
-// unfinished swap still needs.
-void SweepEndedRuns();
 
 // Whether the receive target is this run's temporary file (by its name).
 bool IsTemporaryFile(const std::string& receiveTarget);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "win32.h"
+
 // The process's arguments in Windows-1250, without the program's own path: on Windows from
 // the UTF-16 command line, on Linux as the run-time splits them.
 std::vector<std::string> ReadProgramArguments(int argc, char** argv);
@@ -15,3 +17,14 @@ constexpr char kPathSeparator = '\\';
 #else
 constexpr char kPathSeparator = '/';
 #endif
+
+// The user's own folder for what a run leaves to the next (the records of runs and of swaps),
+// with its separator: on Linux ${XDG_STATE_HOME:-~/.local/state}/zel, on Windows
+// %LOCALAPPDATA%\ZEL; made private to the user when missing. Empty when it cannot be had, or
+// when it is not the user's alone: no one else may put a record there.
+std::string UserStateFolder();
+
+// What the name itself is, a link not followed: its volume, index and number of names, as
+// GetFileInformationByHandle gives them of an open file; the other fields are zero. FALSE with
+// ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND where nothing has the name.
+BOOL GetNameInformation(LPCSTR path, BY_HANDLE_FILE_INFORMATION* info);

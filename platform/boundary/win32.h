@@ -135,8 +135,8 @@ constexpr DWORD FILE_TYPE_DISK = 1;
 constexpr DWORD FILE_TYPE_CHAR = 2;
 constexpr DWORD FILE_TYPE_PIPE = 3;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
-// GetFileInformationByHandle (of the times, only the record's layout), FindFirstFileA and
-// GetProcessTimes: 100-nanosecond steps since 1601.
+// GetFileInformationByHandle (of the times, only the record's layout) and FindFirstFileA:
+// 100-nanosecond steps since 1601.
 struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
@@ -167,8 +167,6 @@ struct WIN32_FIND_DATAA {
     char cFileName[MAX_PATH];
     char cAlternateFileName[14];
 };
-// OpenProcess: enough to ask when the process started.
-constexpr DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
 // SetFileInformationByHandle: the disk space a file holds, at least its size.
 union LARGE_INTEGER {
     int64_t QuadPart;
@@ -367,11 +365,6 @@ BOOL SetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 DWORD GetTickCount();
 DWORD GetCurrentProcessId();
-// A process by its number: null, with ERROR_INVALID_PARAMETER, when there is none.
-HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
-// When the process started; the other times are not filled in.
-BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIME* kernel,
-                     FILETIME* user);
 void GetLocalTime(SYSTEMTIME* time);
 [[noreturn]] void ExitProcess(UINT exitCode);
 // Handlers run, last added first, when Ctrl-C or a request to end comes while the port is open;

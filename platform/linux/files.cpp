@@ -562,25 +562,3 @@ DWORD GetCurrentDirectoryA(DWORD length, LPSTR buffer) {
     std::free(cwd);
     return CopyToBuffer(text, length, buffer);
 }
-
-// ${TMPDIR:-/tmp}/zel-<uid>/, private to the user: a folder that someone else could have
-// planted or could read is refused.
-DWORD GetTempPathA(DWORD length, LPSTR buffer) {
-    const char* base = std::getenv("TMPDIR");
-    std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp");
-    if (folder.back() != '/') {
-        folder += '/';
-    }
-    folder += "zel-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        FailWithErrno(folder.c_str());
-        return 0;
-    }
-    struct stat info;
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return 0;
-    }
-    return CopyToBuffer(AnsiFromSystem(folder + "/"), length, buffer);
-}

@@ -8,6 +8,7 @@
 #include "status_line.h"
 #include "terminal.h"
 #include "text_boundary.h"
+#include "user_folders.h"
 #include "win32.h"
 
 std::vector<std::string> ReadProgramArguments(int argc, char** argv) {
@@ -28,6 +29,7 @@ void WriteStandardOutput(const std::string& ansi) {
 
 void ExitProcess(UINT exitCode) {
     ClearStatusLine();  // no progress window outlives the run
+    RemoveFreshTemporaryFolder();
     std::fflush(nullptr);
     _exit(static_cast<int>(exitCode));
 }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "own_calls.h"
 #include "wide_text.h"
 #include "windows_api.h"
+// clang-format off: shlobj.h needs windows.h first
+#include <shlobj.h>
+// clang-format on
 
 namespace {
 
@@ -144,5 +148,49 @@ BOOL ZelFindNextFileA(HANDLE search, WIN32_FIND_DATAA* found) {
         return FALSE;
     }
     HandBackFound(wide, found);
+    return TRUE;
+}
+
+// %LOCALAPPDATA%\ZEL\: the user's own profile, which no one else can write.
+std::string UserStateFolder() {
+    wchar_t local[MAX_PATH];
+    if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                         SHGFP_TYPE_CURRENT, local) != S_OK) {
+        return "";
+    }
+    std::wstring folder = std::wstring(local) + L"\\ZEL";
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        return "";
+    }
+    std::string ansi = AnsiFromSystemWide(folder + L"\\");
+    // The records' names must still fit in a path the programs hold.
+    return ansi.size() > 200 ? "" : ansi;
+}
+
+BOOL GetNameInformation(LPCSTR path, BY_HANDLE_FILE_INFORMATION* info) {
+    if (!FitsAnsiPath(path)) {
+        return FALSE;
+    }
+    // No access asked for: a file that its run holds with no sharing opens too.
+    HANDLE name = CreateFileW(
+        SystemWideFromAnsi(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (name == INVALID_HANDLE_VALUE) {
+        return FALSE;
+    }
+    BY_HANDLE_FILE_INFORMATION all{};
+    BOOL known = GetFileInformationByHandle(name, &all);
+    DWORD error = GetLastError();
+    CloseHandle(name);
+    if (!known) {
+        SetLastError(error);
+        return FALSE;
+    }
+    *info = {};
+    info->dwVolumeSerialNumber = all.dwVolumeSerialNumber;
+    info->nNumberOfLinks = all.nNumberOfLinks;
+    info->nFileIndexHigh = all.nFileIndexHigh;
+    info->nFileIndexLow = all.nFileIndexLow;
+    SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

@@ -92,6 +92,8 @@ void FlowTest::SetUp() {
     fs::create_directories(dir);
     environment["TMPDIR"] = (dir / "tmp").string();
     fs::create_directories(dir / "tmp");
+    // The records runs leave to the next run: the test's own, never the user's.
+    environment["XDG_STATE_HOME"] = (dir / "state").string();
     // No adapter is plugged in unless a test makes one: the machine's own /dev is never read.
     environment["ZEL_DEVICES"] = (dir / "dev").string();
 }

@@ -14,7 +14,7 @@ class Interrupt : public FlowTest {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir)) {
             std::string name = entry.path().filename().string();
-            if (name != "tmp" && name != "win.ini" && name != "answers.txt" &&
+            if (name != "tmp" && name != "state" && name != "win.ini" && name != "answers.txt" &&
                 name != "stderr.txt" && name != "transcript.jsonl" &&
                 name.rfind("device", 0) != 0) {
                 names.push_back(name);

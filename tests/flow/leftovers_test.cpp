@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "needed_tool.h"
 #include "receiver_fixture.h"
@@ -117,56 +118,295 @@ TEST_F(ReceiverFlow, EndedRunLeavesNoFileOfItsOwn) {
 
 }  // namespace
 
-// What kill -9 or a power cut left, the next run removes: the temporary file of a run whose
-// process is gone, or whose number a later process took; never the file of a run still going,
-// nor one that an unfinished swap names.
-TEST_F(ReceiverFlow, NextRunRemovesTheTemporaryFilesOfEndedRunsOnly) {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// The parts of a complete backup as the device sends them (new) and as they were (old).
+std::string PartContent(int part, bool fresh) {
+    return fresh ? PatternBytes(300 + 40 * part, part + 10) : "older " + std::to_string(part);
+}
+
+// How many of the four parts in `folder` are new, and how many old.
+std::pair<int, int> NewAndOldParts(const fs::path& folder) {
+    int fresh = 0;
+    int old = 0;
+    for (int part = 0; part < 4; ++part) {
+        std::string content = ReadFileBytes(folder / ("z.ze" + std::to_string(part)));
+        fresh += content == PartContent(part, true);
+        old += content == PartContent(part, false);
+    }
+    return {fresh, old};
+}
+
+std::vector<std::string> SendParts(const fs::path& dir) {
+    std::vector<std::string> simArguments = {"send"};
+    for (int part = 0; part < 4; ++part) {
+        WriteFileBytes(dir / "device" / ("p" + std::to_string(part)), PartContent(part, true));
+        simArguments.push_back("device/p" + std::to_string(part));
+    }
+    return simArguments;
+}
+
+std::vector<std::string> StraceFault(const std::string& inject) {
+    return {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=" + inject};
+}
+
+}  // namespace
+
+// What kill -9 left, the next run of the user removes, whichever target it has: each run
+// notes what it makes in its own record first. Nothing is removed by its name alone.
+TEST_F(ReceiverFlow, NextRunRemovesWhatKilledRunsLeft) {
     SKIP_UNDER_WINE("strace and kill -9 of the Linux build");
     SKIP_WITHOUT_TOOL("strace");
-    // A run killed at its save dialog.
-    answers = {"CANCEL"};
-    wrapper = AnswersFileFault(dir, "openat:signal=SIGKILL:when=1");
-    Receive(PatternBytes(3000, 7), {"--no-name"}, {});
-    wrapper.clear();
-    ASSERT_EQ(TemporaryFiles().size(), 1u);
-    std::string killedFile = TemporaryFiles()[0].filename().string();
-
-    // A process number that is free again: a child that ended.
-    pid_t gone = fork();
-    if (gone == 0) {
-        _exit(0);
-    }
-    waitpid(gone, nullptr, 0);
-    std::string alive = std::to_string(getpid());  // this test, older than any file it writes
-    fs::path folder = TemporaryFolder();
     struct Case {
-        std::string name;
-        bool stays;
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> faults;  // the device's
+        fs::path left;                    // what the kill left
     };
+    // The answers file is opened at the run's first question: the save dialog, or the
+    // question about the incomplete text, which comes after the device fell silent.
     const Case cases[] = {
-        {killedFile, false},
-        {"~ZELTEMP-" + std::to_string(gone) + "-1.TMP", false},
-        {"~ZELTEMP-" + alive + "-1.TMP", true},
-        {"~ZELTEMP-" + alive + "-2.TMP", false},                // written before the process began
-        {"~ZELTEMP-" + std::to_string(gone) + "-3.TMP", true},  // an unfinished swap's
-        {"~ZELTEMP-dopis-1.TMP", true},
-        {"dopis.TMP", true},
+        {"killed at the save dialog", {}, {}, {}},
+        {"killed with the text beside its target",
+         {"dopis.txt"},
+         {"silence:1"},
+         dir / ".dopis.txt.zelpart"},
     };
+    // Not a file of any run: it stays.
+    fs::create_directories(TemporaryFolder());
+    fs::permissions(TemporaryFolder(), fs::perms::owner_all);
+    WriteFileBytes(TemporaryFolder() / "~ZELTEMP-1-1.TMP", "someone's");
     for (const Case& c : cases) {
-        if (!fs::exists(folder / c.name)) {
-            WriteFileBytes(folder / c.name, "data");
+        SCOPED_TRACE(c.what);
+        answers = {"CANCEL"};
+        wrapper = AnswersFileFault(dir, "openat:signal=SIGKILL:when=1");
+        Receive(PatternBytes(3000, 7), {"--no-name"}, c.arguments, c.faults);
+        wrapper.clear();
+        fs::path left = c.left;
+        for (const fs::path& file : TemporaryFiles()) {
+            if (file.filename() != "~ZELTEMP-1-1.TMP") {
+                left = file;
+            }
+        }
+        ASSERT_TRUE(fs::exists(left));
+        ASSERT_EQ(NamesIn(StateFolder()).size(), 1u);  // the killed run's record
+
+        RunResult next = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
+        EXPECT_EQ(BoxTexts(next),
+                  std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+        EXPECT_FALSE(fs::exists(left));
+        EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});
+        EXPECT_TRUE(LeftFiles(dir).empty()) << LeftFiles(dir).front();
+    }
+    EXPECT_EQ(ReadFileBytes(TemporaryFolder() / "~ZELTEMP-1-1.TMP"), "someone's");
+}
+
+// A swap record cut short (kill -9 while it was written, before any part changed) is no
+// record: the next run drops it with the staging files it would have named, and the backup
+// stays all old.
+TEST_F(ReceiverFlow, SwapRecordCutShortGoesWithItsStagingFiles) {
+    SKIP_UNDER_WINE("strace and kill -9 of the Linux build");
+    SKIP_WITHOUT_TOOL("strace");
+    for (int part = 0; part < 4; ++part) {
+        WriteFileBytes(dir / ("z.ze" + std::to_string(part)), PartContent(part, false));
+    }
+    Emulator sim = StartEmulator(SendParts(dir));
+    wrapper = StraceFault("rename:signal=SIGKILL:when=1");
+    Run("zelpull", {"/b", "z.ze0"}, sim.line);
+    wrapper.clear();
+    FinishEmulator(sim);
+    fs::path record;
+    for (const std::string& name : NamesIn(StateFolder())) {
+        if (name.rfind("~ZELSWAP-", 0) == 0) {
+            record = StateFolder() / name;
         }
     }
-    fs::last_write_time(folder / ("~ZELTEMP-" + alive + "-2.TMP"),
-                        fs::last_write_time(folder / killedFile) - std::chrono::hours(24 * 365));
-    const std::string swapRecord =
-        "1" + std::string(1, '\0') + (dir / "z.ze0").string() + '\0' +
-        (folder / ("~ZELTEMP-" + std::to_string(gone) + "-3.TMP")).string() + '\0';
-    WriteFileBytes(folder / "~ZELSWAP-00000000.TMP", swapRecord);
+    ASSERT_FALSE(record.empty());
+    fs::resize_file(record, 0);            // as a kill while it was written leaves it
+    ASSERT_EQ(LeftFiles(dir).size(), 8u);  // the parts and their staging files
 
     RunResult next = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
     EXPECT_EQ(BoxTexts(next), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
-    for (const Case& c : cases) {
-        EXPECT_EQ(fs::exists(folder / c.name), c.stays) << c.name;
+    EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});
+    EXPECT_EQ(LeftFiles(dir), (std::vector<std::string>{"z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
+    EXPECT_EQ(NewAndOldParts(dir), std::make_pair(0, 4));
+}
+
+// A run still going keeps its files, whatever a run of another PID namespace makes of its
+// process number: there it names no process, or another one.
+TEST_F(ReceiverFlow, LiveRunKeepsItsFilesAcrossPidNamespaces) {
+    SKIP_UNDER_WINE("PID namespaces of the Linux host");
+    SKIP_WITHOUT_TOOL("strace");
+    SKIP_WITHOUT_TOOL("unshare");
+    SKIP_UNLESS_FOUND(geteuid() == 0, "root, for a PID namespace of its own");
+    const std::string data = PatternBytes(3000, 4);
+    WriteFileBytes(dir / "device" / "data", data);
+    // The live run waits at its save dialog: the answers file opens only after a while.
+    answers = {"FILE ulozeno.txt"};
+    wrapper = AnswersFileFault(dir, "openat:delay_enter=8000000");
+    Emulator sim = StartEmulator({"--no-name", "send", "device/data"});
+    pid_t live = Start("zelpull", {}, sim.line);
+    FinishEmulator(sim);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (TemporaryFiles().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    ASSERT_EQ(TemporaryFiles().size(), 1u);
+
+    wrapper = {"unshare", "-p", "-f", "--mount-proc"};
+    RunResult other = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
+    wrapper.clear();
+    EXPECT_EQ(other.exitCode, 0) << other.errorOutput;
+    EXPECT_EQ(TemporaryFiles().size(), 1u);
+
+    RunResult run = Wait(live, "zelpull");
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(ReadFileBytes(dir / "ulozeno.txt"), data);
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});
+}
+
+// Files are told apart by what they are, not by how their path is spelled: a later run whose
+// folders are spelled otherwise (TMPDIR=/tmp//) still leaves the staging files of an
+// unfinished swap to it, and the next run into the backup finishes it.
+TEST_F(ReceiverFlow, OtherSpellingOfTheFoldersLeavesAnUnfinishedSwapWhole) {
+    SKIP_UNDER_WINE("strace and kill -9 of the Linux build");
+    SKIP_WITHOUT_TOOL("strace");
+    // The parts in a folder the run may not write: their staging files wait in the temporary
+    // folder, and each is written into its part.
+    fs::path folder = dir / "jen";
+    fs::create_directories(folder);
+    const bool root = geteuid() == 0;
+    for (int part = 0; part < 4; ++part) {
+        fs::path file = folder / ("z.ze" + std::to_string(part));
+        WriteFileBytes(file, PartContent(part, false));
+        if (root) {
+            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+        }
+    }
+    if (root) {
+        fs::permissions(dir, fs::perms::all);  // the run's transcript and its state folder
+        fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+        user = kNobody;
+    }
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    Emulator sim = StartEmulator(SendParts(dir));
+    fs::permissions(sim.line, fs::perms::all);  // the line, for the other user too
+    // Killed as the second part's staging file goes: part 0 new, the rest waiting.
+    wrapper = StraceFault("unlink:signal=SIGKILL:when=2");
+    Run("zelpull", {"/b", "jen/z.ze0"}, sim.line);
+    wrapper.clear();
+    FinishEmulator(sim);
+    ASSERT_EQ(NewAndOldParts(folder).first, 2);
+
+    environment["TMPDIR"] = (dir / "tmp").string() + "//";
+    environment["XDG_STATE_HOME"] = (dir / "state").string() + "//";
+    RunResult other = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
+    environment["TMPDIR"] = (dir / "tmp").string();
+    environment["XDG_STATE_HOME"] = (dir / "state").string();
+    EXPECT_EQ(BoxTexts(other), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+
+    RunResult next = Run("zelpull", {"/b", "jen/z.ze0"}, (dir / "zadny-port").string());
+    user = 0;
+    EXPECT_EQ(BoxTexts(next), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    EXPECT_EQ(NewAndOldParts(folder), std::make_pair(4, 0));
+    for (const auto& entry : fs::directory_iterator(dir / "tmp")) {
+        EXPECT_TRUE(fs::is_empty(entry.path())) << entry.path();
+    }
+}
+
+// A temporary folder that someone else made first under the user's name is not used, nor
+// does it cost the record of a swap: the run takes a fresh private folder and says so once,
+// and the record lives in the user's own state folder.
+TEST_F(ReceiverFlow, PlantedTemporaryFolderCostsNothing) {
+    SKIP_UNDER_WINE("the temporary folder of the Linux layer");
+    SKIP_WITHOUT_TOOL("strace");
+    fs::path planted = TemporaryFolder();
+    fs::create_directories(planted);
+    fs::permissions(planted, fs::perms::all);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(planted.c_str(), kNobody, kNobody), 0);  // another user's
+    }
+    const std::string warning = "zelpull: dočasná složka " + planted.string() + " není jen vaše";
+
+    // A text without a name on the command line: received in the fresh folder, saved, and
+    // nothing left in the current folder nor in the planted one.
+    const std::string data = PatternBytes(700, 2);
+    RunResult run = Receive(data, {"--name", "ZPRAVA"}, {});
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+    EXPECT_EQ(ReadFileBytes(dir / "ZPRAVA.txt"), data);
+    EXPECT_EQ(LeftFiles(dir), std::vector<std::string>{"ZPRAVA.txt"});
+    EXPECT_TRUE(fs::is_empty(planted));
+    size_t first = run.errorOutput.find(warning);
+    EXPECT_NE(first, std::string::npos) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput.find(warning, first + 1), std::string::npos) << run.errorOutput;
+    EXPECT_EQ(NamesIn(dir / "tmp"), std::vector<std::string>{planted.filename().string()});
+
+    // A complete backup killed at its third rename: the next run finishes it.
+    for (int part = 0; part < 4; ++part) {
+        WriteFileBytes(dir / ("z.ze" + std::to_string(part)), PartContent(part, false));
+    }
+    Emulator sim = StartEmulator(SendParts(dir));
+    wrapper = StraceFault("rename:signal=SIGKILL:when=3");
+    Run("zelpull", {"/b", "z.ze0"}, sim.line);
+    wrapper.clear();
+    FinishEmulator(sim);
+    RunResult next = Run("zelpull", {"/b", "z.ze0"}, (dir / "zadny-port").string());
+    EXPECT_EQ(BoxTexts(next), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    EXPECT_EQ(NewAndOldParts(dir), std::make_pair(4, 0));
+    EXPECT_TRUE(fs::is_empty(planted));
+}
+
+// Staging files that a finished swap could not remove (their folder became read-only while the
+// parts were written into their files) keep the run's record: a later run removes them once
+// it may.
+TEST_F(ReceiverFlow, StagingFilesLeftInAReadOnlyFolderGoLater) {
+    SKIP_UNDER_WINE("rights of the Linux layer");
+    const bool root = geteuid() == 0;
+    fs::path folder = dir / "slozka";
+    fs::create_directories(folder);
+    for (int part = 0; part < 4; ++part) {
+        fs::path file = folder / ("z.ze" + std::to_string(part));
+        WriteFileBytes(file, PartContent(part, false));
+        if (root) {
+            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+        }
+    }
+    if (root) {
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+        fs::permissions(dir, fs::perms::all);  // the run's transcript and its state folder
+        user = kNobody;
+    }
+    // Paced at the line's speed, the parts take seconds: the folder is closed meanwhile.
+    std::vector<std::string> simArguments = SendParts(dir);
+    simArguments.insert(simArguments.begin(), "--pace");
+    Emulator sim = StartEmulator(simArguments);
+    fs::permissions(sim.line, fs::perms::all);
+    pid_t pid = Start("zelpull", {"/b", "slozka/z.ze0"}, sim.line);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(folder / ".z.ze3.zelpart") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder, readOnly);
+    RunResult run = Wait(pid, "zelpull");
+    FinishEmulator(sim);
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+    EXPECT_EQ(NewAndOldParts(folder), std::make_pair(4, 0));
+    EXPECT_EQ(LeftFiles(folder).size(), 8u);  // the parts, and their staging files
+    EXPECT_EQ(NamesIn(StateFolder()).size(), 1u);
+
+    RunResult still = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
+    EXPECT_EQ(LeftFiles(folder).size(), 8u);
+    fs::permissions(folder, fs::perms::owner_all | readOnly);
+    RunResult later = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
+    user = 0;
+    EXPECT_EQ(BoxTexts(later), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
+    EXPECT_EQ(LeftFiles(folder), (std::vector<std::string>{"z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
+    EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});
 }

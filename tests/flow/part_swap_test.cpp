@@ -31,8 +31,10 @@ TEST_F(ReceiverFlow, InterruptedSwapLeavesAllPartsOldOrAllNew) {
         {"kill -9 at the third rename", "rename:signal=SIGKILL:when=3", true},
         {"kill -9 at the fourth rename", "rename:signal=SIGKILL:when=4", true},
         {"kill -9 as the record goes", "unlink:signal=SIGKILL:when=1", true},
-        {"kill -9 at the first fsync", "fsync:signal=SIGKILL:when=1", false},
-        {"kill -9 at the third fsync", "fsync:signal=SIGKILL:when=3", false},
+        // The swap's fsyncs come after the five with which the run's record took note of the
+        // staging files and of the swap record.
+        {"kill -9 at the swap's first fsync", "fsync:signal=SIGKILL:when=6", false},
+        {"kill -9 at the swap's third fsync", "fsync:signal=SIGKILL:when=8", false},
     };
     std::vector<std::string> simArguments = {"send"};
     for (int part = 0; part < 4; ++part) {
@@ -69,7 +71,8 @@ TEST_F(ReceiverFlow, InterruptedSwapLeavesAllPartsOldOrAllNew) {
             old += content == PartContent(part, false);
         }
         EXPECT_TRUE(fresh == 4 || (!c.allNew && old == 4)) << fresh << " new, " << old << " old";
-        EXPECT_TRUE(fs::is_empty(TemporaryFolder()));  // no record left
+        EXPECT_EQ(NamesIn(TemporaryFolder()), std::vector<std::string>{});
+        EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});  // no record left
     }
 }
 
@@ -129,7 +132,8 @@ TEST_F(ReceiverFlow, FullDiskFailsBeforeAnyPartChanges) {
     EXPECT_EQ(ReadFileBytes(dir / "disk" / "kopie.ze3"), PartContent(3, false));
     EXPECT_EQ(LeftFiles(dir / "disk"),
               (std::vector<std::string>{"kopie.ze3", "plno", "z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
-    EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+    EXPECT_EQ(NamesIn(TemporaryFolder()), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});
 }
 
 }  // namespace

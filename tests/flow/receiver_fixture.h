@@ -55,13 +55,26 @@ class ReceiverFlow : public FlowTest {
         return today;
     }
     fs::path TemporaryFolder() const { return dir / "tmp" / ("zel-" + std::to_string(getuid())); }
+    // Where runs keep their records and the records of swaps (XDG_STATE_HOME).
+    fs::path StateFolder() const { return dir / "state" / "zel"; }
+    // The names in a folder, none when it is not there.
+    static std::vector<std::string> NamesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        if (fs::is_directory(folder)) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     // Files the run left in the work folder, but for the test's own.
     std::vector<std::string> LeftFiles(const fs::path& folder) const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) {
             std::string name = entry.path().filename().string();
-            if (name != "device" && name != "tmp" && name != "win.ini" && name != "answers.txt" &&
-                name != "transcript.jsonl" && name != "stderr.txt") {
+            if (name != "device" && name != "tmp" && name != "state" && name != "win.ini" &&
+                name != "answers.txt" && name != "transcript.jsonl" && name != "stderr.txt") {
                 names.push_back(name);
             }
         }

@@ -41,7 +41,7 @@ const char* const kSent = "Soubor byl úspěšně přenesen!";
 const char* const kNothingSent = "POZOR! Do ZELa nebyla přenesena žádná data!";
 // The files each run of the harness writes into the folder itself.
 const std::set<std::string> kHarnessFiles = {
-    "device", "tmp", "win.ini", "answers.txt", "transcript.jsonl", "stderr.txt"};
+    "device", "tmp", "state", "win.ini", "answers.txt", "transcript.jsonl", "stderr.txt"};
 
 uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
     const char* value = std::getenv(name);

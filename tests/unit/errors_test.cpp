@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "errors.h"
 #include "io_result_code.h"
+#include "own_calls.h"
 #include "win32.h"
 
 namespace fs = std::filesystem;
@@ -111,23 +113,102 @@ TEST_F(FileCalls, CopyKeepsAnExistingTargetWhenAskedTo) {
     EXPECT_EQ(GetLastError(), 3u);
 }
 
+// The temporary folder is the user's alone. A name that someone else took first (a folder
+// others may write, a file) is not used: the run takes a fresh private folder beside it, the
+// same one for the whole run.
 TEST_F(FileCalls, TempPathIsPrivateToTheUser) {
     setenv("TMPDIR", dir.c_str(), 1);
-    char buffer[256];
-    DWORD length = GetTempPathA(sizeof buffer, buffer);
-    ASSERT_GT(length, 0u);
-    std::string path(buffer, length);
-    EXPECT_EQ(path, dir.string() + "/zel-" + std::to_string(getuid()) + "/");
+    auto tempPath = [] {
+        char buffer[256];
+        DWORD length = GetTempPathA(sizeof buffer, buffer);
+        return std::string(buffer, length < sizeof buffer ? length : 0);
+    };
+    std::string usual = dir.string() + "/zel-" + std::to_string(getuid()) + "/";
+    ASSERT_EQ(tempPath(), usual);
     struct stat info;
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    ASSERT_EQ(stat(usual.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    chmod(path.c_str(), 0777);
-    EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 0u);
-    fs::remove_all(path);
-    std::ofstream(dir / ("zel-" + std::to_string(getuid()))) << "planted";
-    EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 0u);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a folder others may write", [&] { chmod(usual.c_str(), 0777); }},
+        {"a file under its name",
+         [&] {
+             fs::remove_all(usual);
+             std::ofstream(dir / ("zel-" + std::to_string(getuid()))) << "planted";
+         }},
+    };
+    std::string fresh;
+    for (const auto& [what, plant] : cases) {
+        SCOPED_TRACE(what);
+        plant();
+        std::string path = tempPath();
+        EXPECT_EQ(path.rfind(usual.substr(0, usual.size() - 1) + "-", 0), 0u) << path;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(tempPath(), path);  // the same for the rest of the run
+        EXPECT_TRUE(fresh.empty() || path == fresh);
+        fresh = path;
+    }
     unsetenv("TMPDIR");
+}
+
+// The state folder, where a run leaves records for the next, is made private in the user's
+// own place; a folder there that someone else could write into is not used.
+TEST_F(FileCalls, StateFolderIsTheUsersAlone) {
+    const char* home = std::getenv("HOME");
+    std::string savedHome = home != nullptr ? home : "";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    struct Case {
+        const char* what;
+        std::string stateHome;  // XDG_STATE_HOME; empty: unset
+        fs::path expected;      // empty: refused
+        std::function<void()> prepare;
+    };
+    fs::path own = dir / "state";
+    const Case cases[] = {
+        {"from XDG_STATE_HOME", own.string() + "/", own / "zel", [] {}},
+        {"under the home without it", "", dir / "home" / ".local" / "state" / "zel", [] {}},
+        {"a relative XDG_STATE_HOME is not used", "relative",
+         dir / "home" / ".local" / "state" / "zel", [] {}},
+        {"the user's own folder open to others is closed", own.string(), own / "zel",
+         [&] { chmod((own / "zel").c_str(), 0755); }},
+        {"a link in its place", own.string(), "",
+         [&] {
+             fs::rename(own / "zel", own / "elsewhere");
+             fs::create_directory_symlink("elsewhere", own / "zel");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stateHome.empty()) {
+            unsetenv("XDG_STATE_HOME");
+        } else {
+            setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
+        }
+        c.prepare();
+        std::string folder = UserStateFolder();
+        if (c.expected.empty()) {
+            EXPECT_EQ(folder, "");
+            continue;
+        }
+        EXPECT_EQ(folder, c.expected.string() + "/");
+        struct stat info {};
+        ASSERT_EQ(lstat(c.expected.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    if (geteuid() == 0) {
+        SCOPED_TRACE("another user's folder");
+        fs::remove(own / "zel");
+        fs::create_directories(own / "zel");
+        chmod((own / "zel").c_str(), 0700);
+        ASSERT_EQ(chown((own / "zel").c_str(), 65534, 65534), 0);
+        setenv("XDG_STATE_HOME", own.c_str(), 1);
+        EXPECT_EQ(UserStateFolder(), "");
+    }
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 // A copy onto its own source, by whatever spelling or link, would leave the caller deleting

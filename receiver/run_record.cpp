@@ -1,0 +1,187 @@
+#include "run_record.h"
+
+#include <cstdlib>
+
+#include "message_box.h"
+#include "own_calls.h"
+#include "targets.h"
+
+namespace {
+
+// The record's entries, each ended by a zero byte (a path may hold a line feed, never a zero):
+// "R" once the run holds the record, "N<path>" before a file is made, "I<volume> <index high>
+// <index low>" once the file last noted is made, "K<path>" for a file left to the user.
+HANDLE ownRecord = INVALID_HANDLE_VALUE;
+std::string ownRecordPath;
+std::vector<RunFile> ownFiles;
+
+bool AddEntry(const std::string& entry, bool flush) {
+    if (ownRecord == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    std::string bytes = entry + '\0';
+    DWORD written = 0;
+    // On the disk before the file is made: after a power cut too, no file of the run's is
+    // unknown to its record.
+    return WriteFile(ownRecord, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) &&
+           written == bytes.size() && (!flush || FlushFileBuffers(ownRecord));
+}
+
+std::string IdentityText(const RunFileIdentity& identity) {
+    return std::to_string(identity.volume) + " " + std::to_string(identity.indexHigh) + " " +
+           std::to_string(identity.indexLow);
+}
+
+bool ReadIdentity(const std::string& text, RunFileIdentity& identity) {
+    char* end = nullptr;
+    unsigned long values[3] = {};
+    const char* at = text.c_str();
+    for (unsigned long& value : values) {
+        value = std::strtoul(at, &end, 10);
+        if (end == at || value > MAXDWORD) {
+            return false;
+        }
+        at = end;
+    }
+    identity = {static_cast<DWORD>(values[0]), static_cast<DWORD>(values[1]),
+                static_cast<DWORD>(values[2])};
+    return *end == '\0';
+}
+
+}  // namespace
+
+std::string AbsolutePathOf(const std::string& path) {
+    bool absolute =
+        !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+    return absolute ? path : CurrentFolder() + path;
+}
+
+std::string RunRecordPattern(const std::string& folder) {
+    return folder + "~ZELRUN-*.TMP";
+}
+
+void BeginRunRecord() {
+    std::string folder = UserStateFolder();
+    if (folder.empty()) {
+        return;
+    }
+    // The process number only makes the name unlikely to be taken; one taken (a run of another
+    // PID namespace, a record left behind) steps on to the next.
+    std::string process = NumberText(static_cast<int32_t>(GetCurrentProcessId()));
+    for (int32_t counter = 1; counter <= 100; ++counter) {
+        std::string path = folder + "~ZELRUN-" + process + "-" + NumberText(counter) + ".TMP";
+        // No sharing: while this run lives, no other opens its record, which tells them so.
+        HANDLE record =
+            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (record != INVALID_HANDLE_VALUE) {
+            ownRecord = record;
+            ownRecordPath = path;
+            if (!AddEntry("R", false)) {
+                EndRunRecord();
+            }
+            return;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_SHARING_VIOLATION) {
+            return;
+        }
+    }
+}
+
+void NoteRunFile(const std::string& path) {
+    std::string absolute = AbsolutePathOf(path);
+    if (AddEntry("N" + absolute, true)) {
+        ownFiles.push_back({absolute, false, {}, false});
+    }
+}
+
+void NoteRunFileMade(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (ownFiles.empty() || !GetFileInformationByHandle(file, &info)) {
+        return;
+    }
+    RunFileIdentity identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    if (AddEntry("I" + IdentityText(identity), false)) {
+        ownFiles.back().made = true;
+        ownFiles.back().identity = identity;
+    }
+}
+
+void KeepRunFile(const std::string& path) {
+    std::string absolute = AbsolutePathOf(path);
+    if (AddEntry("K" + absolute, true)) {
+        for (RunFile& file : ownFiles) {
+            file.kept = file.kept || file.path == absolute;
+        }
+    }
+}
+
+void EndRunRecord() {
+    if (ownRecord == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    bool left = false;
+    for (const RunFile& file : ownFiles) {
+        left = left || (!file.kept && StillTheFileMade(file));
+    }
+    CloseHandle(ownRecord);
+    ownRecord = INVALID_HANDLE_VALUE;
+    if (!left) {
+        DeleteFileA(ownRecordPath.c_str());
+    }
+}
+
+RunRecordContent ReadRunRecord(HANDLE record) {
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(record, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        bytes.append(buffer, read);
+    }
+    RunRecordContent content;
+    for (size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
+        std::string entry = bytes.substr(at, end - at);
+        std::string rest = entry.empty() ? "" : entry.substr(1);
+        switch (entry.empty() ? ' ' : entry[0]) {
+            case 'R':
+                content.begun = true;
+                break;
+            case 'N':
+                content.files.push_back({rest, false, {}, false});
+                break;
+            case 'I':
+                if (!content.files.empty()) {
+                    content.files.back().made = ReadIdentity(rest, content.files.back().identity);
+                }
+                break;
+            case 'K':
+                for (RunFile& file : content.files) {
+                    file.kept = file.kept || file.path == rest;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return content;
+}
+
+bool IdentityOfName(const std::string& path, RunFileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetNameInformation(path.c_str(), &info)) {
+        return false;
+    }
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+bool SameFile(const RunFileIdentity& a, const RunFileIdentity& b) {
+    return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+bool StillTheFileMade(const RunFile& file) {
+    RunFileIdentity now;
+    return file.made && IdentityOfName(file.path, now) && SameFile(now, file.identity);
+}
