@@ -30,5 +30,5 @@ std::string TextWithNote(const std::string& text) {
 }
 
 // The Windows programs show the error number alone, as they always have.
-void ExplainNumberOfNextBox(int32_t) {}
+void ExplainNumberOfNextBox(int32_t, const char*) {}
 void ExplainRuntimeErrorOfNextBox(int32_t) {}
