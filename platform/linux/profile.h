@@ -9,7 +9,7 @@
 std::string SettingsPath();
 
 // The largest settings file that is read; a WIN.INI is a few lines.
-constexpr size_t kSettingsFileMax = 1024 * 1024;
+constexpr size_t kSettingsFileMax = size_t{1024} * 1024;
 
 // The text of a settings file, or why it cannot be had. Only a regular file of at most
 // kSettingsFileMax bytes is read: a FIFO or a device would hold the run for ever.
