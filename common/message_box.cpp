@@ -16,7 +16,8 @@ std::string NumberText(int32_t value) {
 NumberedMessage FailureMessage(const std::string& fixedText, const std::string& name,
                                int32_t number) {
     std::string ending = Ansi(" [kód ") + NumberText(number) + "]!";
-    NumberedMessage message{JoinText({fixedText, name, ending}), std::nullopt};
+    NumberedMessage message;
+    message.text = JoinText({fixedText, name, ending});
     if (fixedText.size() + name.size() + ending.size() <= kShortTextMax) {
         message.shownNumber = number;
     }
@@ -25,7 +26,7 @@ NumberedMessage FailureMessage(const std::string& fixedText, const std::string& 
 
 int ShowBox(const NumberedMessage& message, UINT style) {
     if (message.shownNumber) {
-        ExplainNumberOfNextBox(*message.shownNumber);
+        ExplainNumberOfNextBox(*message.shownNumber, message.meaning);
     }
     return ShowBox(message.text, style);
 }

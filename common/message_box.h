@@ -25,6 +25,8 @@ struct NumberedMessage {
     std::string text;
     // The number, while the text still ends in it: a long name can cut it off.
     std::optional<int32_t> shownNumber;
+    // What the number means in this case, where that is not its usual meaning (error_numbers.h).
+    const char* meaning = nullptr;
 };
 
 // `fixedText`, `name`, " [kód ", `number`, "]!", cut at 255 bytes as every message.

@@ -83,6 +83,7 @@ std::map<std::string, uint32_t> WalkDirectory(const BackupImage& image, uint32_t
                                               const Content& placed) {
     constexpr uint32_t kEdge = 64;
     std::map<std::string, uint32_t> files;
+    std::map<std::string, int> lastNumber;
     const uint8_t* begin = image.data();
     const uint8_t* end = begin + image.size();
     for (uint32_t index = 0; index < entries; ++index) {
@@ -96,7 +97,8 @@ std::map<std::string, uint32_t> WalkDirectory(const BackupImage& image, uint32_t
         FUZZ_CHECK(name.size() <= kNameFieldSize);
         FUZZ_CHECK(name.empty() || (name.front() != ' ' && name.back() != ' '));
         std::string fileName = SectionFileName(image, index);
-        FUZZ_CHECK(fileName.size() == name.size() + 4);
+        FUZZ_CHECK(fileName.size() == std::max<size_t>(name.size(), 1) + 4);
+        FUZZ_CHECK(fileName[0] != '.');
         FUZZ_CHECK(fileName.find_first_of(std::string("/\\:\0", 4)) == std::string::npos);
         FUZZ_CHECK(std::none_of(fileName.begin(), fileName.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
@@ -111,9 +113,15 @@ std::map<std::string, uint32_t> WalkDirectory(const BackupImage& image, uint32_t
             FUZZ_CHECK(data.data == begin + ReadUInt24(image, index * kEntrySize + 71));
             FUZZ_CHECK(data.data + data.size == begin + ReadUInt24(image, index * kEntrySize + 77));
         }
-        // A broken entry costs its own file only; a later entry of the same name replaces it.
+        // A broken entry costs its own file only; a later entry of the same name gets a file
+        // of its own, numbered.
         if (intact && entries <= kWrittenDirectoryLimit) {
-            files[Utf8FromAnsi(fileName)] = 128 + data.size;
+            int& number = lastNumber[fileName];
+            number = number == 0 ? 1 : number;
+            while (files.count(Utf8FromAnsi(NumberedFileName(fileName, number))) != 0) {
+                ++number;
+            }
+            files[Utf8FromAnsi(NumberedFileName(fileName, number))] = 128 + data.size;
         }
     }
     return files;
@@ -125,7 +133,7 @@ void WriteSections(const BackupImage& image, const std::map<std::string, uint32_
     std::filesystem::create_directory(folder);
     SplitCount count = WriteSectionFiles(image, folder.string() + "/");
     FUZZ_CHECK(count.written >= 0 && count.written <= count.found);
-    FUZZ_CHECK(static_cast<size_t>(count.written) >= files.size());
+    FUZZ_CHECK(static_cast<size_t>(count.written) == files.size());
     size_t onDisk = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         ++onDisk;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup_image.h"
+#include "error_numbers.h"
 #include "io_result_code.h"
 #include "message_box.h"
 #include "notice.h"
@@ -112,9 +113,10 @@ std::optional<TargetIdentity> IdentityAtStart(const std::string& receiveTarget) 
 
 // The data of a target whose name changed are kept where the user sees them.
 void KeepFromChangedTarget(const std::string& target) {
-    ShowBox(FailureMessage(Ansi("CHYBA! Nelze uložit soubor "), target,
-                           static_cast<int32_t>(ERROR_SHARING_VIOLATION)),
-            kStyleError);
+    NumberedMessage refusal = FailureMessage(Ansi("CHYBA! Nelze uložit soubor "), target,
+                                             static_cast<int32_t>(ERROR_SHARING_VIOLATION));
+    refusal.meaning = kNameLeadsElsewhereMeaning;
+    ShowBox(refusal, kStyleError);
     std::string kept = KeepIncompleteText(target);
     ShowNotice(ProgramTitle(kThisProgram),
                JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));

@@ -30,9 +30,14 @@ std::string CompleteBackupName(const std::string& name) {
 }  // namespace
 
 std::string ChooseOutputFolder(std::string& fileName) {
-    if (fileName.find(".$Zelpull$") != std::string::npos) {
-        size_t slash = fileName.find_last_of(kPathSeparator);
-        std::string folder = slash == std::string::npos ? "" : fileName.substr(0, slash + 1);
+    // The marker is a file: only its own name may carry the marker text. A folder on the way
+    // that carries it (proj.$Zelpull$/dopis.txt) names a real file, which must not be deleted.
+    // Windows takes "/" as well as its own separator.
+    const char separators[] = {'/', kPathSeparator, '\0'};
+    size_t slash = fileName.find_last_of(separators);
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (fileName.find(".$Zelpull$", nameStart) != std::string::npos) {
+        std::string folder = fileName.substr(0, nameStart);
         DeleteFileA(fileName.c_str());
         fileName.clear();
         return folder;

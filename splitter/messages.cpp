@@ -51,6 +51,11 @@ std::string NoneWrittenText() {
     return Ansi("POZOR! Rozdělení zálohy selhalo!");
 }
 
+std::string MoreNotCreatedText(int32_t count) {
+    return JoinText({Ansi("POZOR! Nelze vytvořit ještě "), NumberText(count), " soubor",
+                     FilesEnding(count), "!"});
+}
+
 std::string NoSectionsText() {
     return Ansi("POZOR! Záloha zřejmě neobsahuje žádné oddíly!");
 }

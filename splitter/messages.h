@@ -15,3 +15,6 @@ std::string AllWrittenText(int32_t written);
 std::string SomeWrittenText(int32_t written, int32_t found);
 std::string NoneWrittenText();
 std::string NoSectionsText();
+// The warnings beyond the few shown one by one, summed up: "POZOR! Nelze vytvořit ještě N
+// souborů!"
+std::string MoreNotCreatedText(int32_t count);

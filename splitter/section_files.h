@@ -11,10 +11,15 @@ struct SplitCount {
     int32_t written = 0;  // section files created and written completely
 };
 
-// The entry's name with ".zel", in the ANSI code page, made safe to be one file name.
+// The entry's name with ".zel", in the ANSI code page, made safe to be one visible file name:
+// a blank name is "_", and dots at its start are "_" too.
 std::string SectionFileName(const BackupImage& image, uint32_t index);
 
-// Writes each section into `folder` (which ends in the separator); a file that cannot be
-// created is skipped with a warning. An entry that breaks the layout is warned about and ends
-// the walk: nothing after it can be trusted.
+// The name of the number-th section file of one name: the first as it is, "A.zel" then
+// "A (2).zel", "A (3).zel" and so on.
+std::string NumberedFileName(const std::string& name, int number);
+
+// Writes each section into `folder` (which ends in the separator), each in a file of its own;
+// a file that cannot be created, or an entry that breaks the layout, is skipped with a
+// warning. After a few warnings the rest are counted and summed up in one box at the end.
 SplitCount WriteSectionFiles(const BackupImage& image, const std::string& folder);

@@ -52,6 +52,12 @@ inline constexpr ShownErrorNumber kShownErrorNumbers[] = {
      "zelsever"},
 };
 
+// 32 where a file's name leads elsewhere than when the transfer began (a new link, another file,
+// a moved folder): the number of the refusal, but not the usual reason, so it is told apart.
+inline constexpr const char* kNameLeadsElsewhereMeaning =
+    "jméno souboru teď vede jinam než na začátku přenosu (nový odkaz, jiný soubor nebo "
+    "přesunutá složka), proto se přes ně nic nezapsalo";
+
 // The meaning of `number`, or what is said of a number the table lacks.
 inline const char* MeaningOfErrorNumber(int32_t number) {
     for (const ShownErrorNumber& entry : kShownErrorNumbers) {

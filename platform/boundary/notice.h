@@ -18,8 +18,9 @@ void NoteBelowNextBox(const std::string& text);
 void ExplainBelowNextBox(const std::string& text);
 
 // The error number the next box ends in (" [kód N]!"), handed with it so that what the number
-// means can be told to that person too, from the table of error_numbers.h.
-void ExplainNumberOfNextBox(int32_t number);
+// means can be told to that person too, from the table of error_numbers.h; `meaning`, when
+// given, is what it means in this one case instead (a meaning of error_numbers.h, UTF-8).
+void ExplainNumberOfNextBox(int32_t number, const char* meaning = nullptr);
 // The same for the box of the run-time error stop, which comes next: what the number means and
 // what the stop left on disk.
 void ExplainRuntimeErrorOfNextBox(int32_t number);

@@ -2,28 +2,50 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
 namespace {
 
-// Drains both pipes together, so that a chatty standard error can never block the child.
-void Collect(int outFd, int errFd, ChildResult& result) {
-    pollfd entries[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t caught = 0;
+// A pipe the handler writes to, so that a signal that comes just before the wait still wakes it.
+int stopRead = -1;
+int stopWrite = -1;
+
+void Catch(int signal) {
+    int saved = errno;
+    if (caught == 0) {
+        caught = signal;
+    }
+    const char byte = 0;
+    [[maybe_unused]] ssize_t written = write(stopWrite, &byte, 1);
+    errno = saved;
+}
+
+// Drains both pipes together, so that a chatty standard error can never block the child. False
+// when `stopFd` (if any) woke first: the child is then still running.
+bool Collect(int outFd, int errFd, int stopFd, ChildResult& result) {
+    pollfd entries[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     std::string* sinks[2] = {&result.output, &result.errors};
     int open = 2;
     while (open > 0) {
-        if (poll(entries, 2, -1) < 0) {
+        if (poll(entries, stopFd < 0 ? 2 : 3, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
             break;
+        }
+        if (stopFd >= 0 && entries[2].revents != 0) {
+            return false;
         }
         for (int i = 0; i < 2; ++i) {
             if (entries[i].fd < 0 || entries[i].revents == 0) {
@@ -40,20 +62,33 @@ void Collect(int outFd, int errFd, ChildResult& result) {
             }
         }
     }
+    return true;
 }
 
-}  // namespace
-
-std::vector<char*> ArgumentPointers(const std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (const std::string& text : strings) {
-        pointers.push_back(const_cast<char*>(text.c_str()));
+void Reap(pid_t pid, ChildResult& result) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    pointers.push_back(nullptr);
-    return pointers;
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
 }
 
-ChildResult RunChild(const std::vector<std::string>& argv) {
+// Asks the child to end, and makes it end when it does not within two seconds.
+void EndChild(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return;
+        }
+        usleep(10 * 1000);
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+ChildResult Run(const std::vector<std::string>& argv, int stopFd) {
     ChildResult result;
     int outPipe[2];
     int errPipe[2];
@@ -82,15 +117,71 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
         return result;
     }
     result.started = true;
-    Collect(outPipe[0], errPipe[0], result);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (!Collect(outPipe[0], errPipe[0], stopFd, result)) {
+        EndChild(pid);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return result;
     }
-    if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
+    Reap(pid, result);
     // posix_spawnp reports a missing program through the child's exit code 127.
     result.started = result.exitCode != 127;
+    return result;
+}
+
+}  // namespace
+
+std::vector<char*> ArgumentPointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& text : strings) {
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+ChildResult RunChild(const std::vector<std::string>& argv) {
+    return Run(argv, -1);
+}
+
+ChildResult RunChildUntilSignal(const std::vector<std::string>& argv) {
+    int ends[2];
+    if (stopRead < 0 && pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        stopRead = ends[0];
+        stopWrite = ends[1];
+    }
+    if (stopRead < 0) {
+        return RunChild(argv);
+    }
+    char drained[16];
+    while (read(stopRead, drained, sizeof drained) > 0) {
+    }
+    caught = 0;
+    struct sigaction previous[3];
+    bool replaced[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        sigaction(kEndingSignals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler == SIG_IGN) {
+            continue;  // as under nohup: the person chose that this signal ends nothing
+        }
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = Catch;
+        sigemptyset(&action.sa_mask);
+        replaced[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
+    ChildResult result = Run(argv, stopRead);
+    for (int i = 0; i < 3; ++i) {
+        if (replaced[i]) {
+            sigaction(kEndingSignals[i], &previous[i], nullptr);
+        }
+    }
+    if (caught != 0) {
+        result.signal = caught;
+        result.exitCode = -1;
+        // Handed on: the run's own handler notes it, or the usual action ends the process.
+        raise(caught);
+    }
     return result;
 }
 

@@ -17,6 +17,7 @@ std::string held;
 struct HeldNumber {
     int32_t number;
     bool runtimeErrorStop;
+    const char* meaning;  // this case's own, or none for the table's
 };
 
 std::optional<HeldNumber> heldNumber;
@@ -37,12 +38,12 @@ std::string TakeExplanation() {
 
 // Held until the box itself, so that the explanation reaches standard error where it always
 // did: after what the box clears and explains first.
-void ExplainNumberOfNextBox(int32_t number) {
-    heldNumber = HeldNumber{number, false};
+void ExplainNumberOfNextBox(int32_t number, const char* meaning) {
+    heldNumber = HeldNumber{number, false, meaning};
 }
 
 void ExplainRuntimeErrorOfNextBox(int32_t number) {
-    heldNumber = HeldNumber{number, true};
+    heldNumber = HeldNumber{number, true, nullptr};
 }
 
 std::string TakeNumberExplanation() {
@@ -51,7 +52,8 @@ std::string TakeNumberExplanation() {
         return "";
     }
     std::string number = std::to_string(taken->number);
-    std::string meaning = MeaningOfErrorNumber(taken->number);
+    std::string meaning =
+        taken->meaning != nullptr ? taken->meaning : MeaningOfErrorNumber(taken->number);
     if (taken->runtimeErrorStop) {
         return "Chyba " + number + ": " + meaning +
                ". Čtení, zápis nebo zavření souboru selhalo a program hned skončil. Rozpracované "

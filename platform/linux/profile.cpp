@@ -52,39 +52,86 @@ void WarnAboutSettings(const std::string& utf8) {
 // A settings file that the person named (or that is there) but cannot be read gives the
 // defaults, as a missing one does; said once a run, so that nobody wonders why settings
 // do not take. The usual file that is simply not there is no news.
-void CheckSettingsFileOnce(const std::string& path) {
-    static bool checked = false;
-    if (checked) {
-        return;
-    }
-    checked = true;
+void WarnAboutSettingsFileOnce(const std::string& path, const SettingsFileText& file) {
+    static bool warned = false;
     bool named = std::getenv("ZEL_INI") != nullptr && *std::getenv("ZEL_INI") != '\0';
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int err = errno;
-    struct stat info;
-    if (fd >= 0) {
-        err = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : 0;
-        close(fd);
-    }
-    if (err == 0 || (err == ENOENT && !named)) {
+    if (warned || file.text || (file.error == ENOENT && !named)) {
         return;
     }
-    std::string why = err == ENOENT   ? "neexistuje"
-                      : err == EISDIR ? "je to složka"
-                      : err == EACCES ? "chybí právo jej číst"
-                                      : std::strerror(err);
+    warned = true;
     WarnAboutSettings("soubor nastavení " + path + (named ? " (ZEL_INI)" : "") +
-                      " nelze číst: " + why + "; platí výchozí hodnoty");
+                      " nelze číst: " + file.why + "; platí výchozí hodnoty");
 }
 
 }  // namespace
 
+SettingsFileText ReadSettingsFile(const std::string& path) {
+    SettingsFileText file;
+    auto fail = [&file](int error, std::string why) {
+        file.error = error;
+        file.why = std::move(why);
+        return file;
+    };
+    auto failWithErrno = [&fail](int error) {
+        return fail(error, error == ENOENT   ? "neexistuje"
+                           : error == EISDIR ? "je to složka"
+                           : error == EACCES ? "chybí právo jej číst"
+                                             : std::strerror(error));
+    };
+    // Looked at before it is opened: opening a FIFO waits for a writer, a device may do
+    // something of its own when opened, and reading one (/dev/zero) may never end.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        return failWithErrno(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return failWithErrno(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail(ENODEV, "není to obyčejný soubor");
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return failWithErrno(errno);
+    }
+    // Checked again on what was opened: the name may have come to mean another file since.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return fail(ENODEV, "není to obyčejný soubor");
+    }
+    std::string text;
+    char buffer[8192];
+    ssize_t got = 0;
+    while (text.size() <= kSettingsFileMax && (got = read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            int error = errno;
+            close(fd);
+            return failWithErrno(error);
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    if (text.size() > kSettingsFileMax) {
+        return fail(EFBIG, "je větší než " + std::to_string(kSettingsFileMax / 1024) + " KiB");
+    }
+    file.text = std::move(text);
+    return file;
+}
+
 std::optional<std::string> ReadProfileValue(const std::string& section, const std::string& key) {
-    CheckSettingsFileOnce(SettingsPath());
+    std::string path = SettingsPath();
+    SettingsFileText file = ReadSettingsFile(path);
+    WarnAboutSettingsFileOnce(path, file);
+    if (!file.text) {
+        return std::nullopt;
+    }
     // A line that starts with blanks is a line of its own in WIN.INI, not a continuation.
     ini_allow_multiline = false;
     Lookup lookup{section, key, std::nullopt};
-    ini_parse(SettingsPath().c_str(), MatchEntry, &lookup);
+    ini_parse_string(file.text->c_str(), MatchEntry, &lookup);
     return lookup.value;
 }
 

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -122,17 +121,14 @@ bool WriteProfileEntry(const std::string& section, const std::string& key, const
         path = real;
         std::free(real);
     }
-    std::string content;
     struct stat old;
     bool exists = stat(path.c_str(), &old) == 0;
-    if (exists) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            why = std::strerror(errno);
-            return false;
-        }
-        content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    SettingsFileText file = ReadSettingsFile(path);
+    if (exists && !file.text) {
+        why = file.why;
+        return false;
     }
+    std::string content = file.text.value_or("");
     std::string updated = WithProfileEntry(content, section, key, value);
     std::string scratch = path + ".XXXXXX";
     if (!CreateFoldersFor(path)) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "child_process.h"
+#include "interrupts.h"
 #include "ui.h"
 
 namespace {
@@ -37,7 +38,12 @@ int RunZenity(const std::vector<std::string>& arguments, std::string& output) {
     if (!zenityFailed) {
         std::vector<std::string> argv = {"zenity"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        ChildResult result = RunChild(argv);
+        ChildResult result = RunChildUntilSignal(argv);
+        if (result.signal != 0) {
+            // The window is gone; the run ends here and cleans up, as at the terminal.
+            EndIfInterrupted();
+            return 1;  // a signal the run does not end for closes the dialog, as Cancel does
+        }
         // GTK ends with 1 when it cannot reach the display, as for Cancel: tell them apart.
         bool noDisplay = result.errors.find("cannot open display") != std::string::npos;
         if (result.started && (result.exitCode == 0 || result.exitCode == 1) && !noDisplay) {

@@ -36,5 +36,5 @@ void ExplainBelowNextBox(const std::string& text) {
 }
 
 // The Windows programs show the error number alone, as they always have.
-void ExplainNumberOfNextBox(int32_t) {}
+void ExplainNumberOfNextBox(int32_t, const char*) {}
 void ExplainRuntimeErrorOfNextBox(int32_t) {}

@@ -857,6 +857,7 @@ class RealDesktop : public FlowTest {
         }
         probe_ = -1;
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         std::string out = ReadFileBytes(dir / "probe.out");
         return out.empty() ? out : out.substr(0, out.size() - 1);
     }
@@ -871,6 +872,7 @@ class RealDesktop : public FlowTest {
     pid_t server_ = -1;
     pid_t probe_ = -1;
     int exitCode_ = -1;  // of the last program Answer() waited for
+    int signal_ = 0;     // the signal that ended it, if one did
 };
 
 TEST_F(RealDesktop, EachKindOfBoxAnswersToItsKeys) {
@@ -1093,6 +1095,80 @@ TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
     // Nothing that was there is lost, and the staging file is gone.
     EXPECT_TRUE(ReadFileBytes(dir / "data" / "old.txt") == "kept");
     EXPECT_FALSE(fs::exists(dir / "data" / ".old.txt.zelpart"));
+}
+
+// A signal while a dialog waits for the person ends the dialog's window and the run at once,
+// and what the run made goes with it, as at the terminal; the answer is never waited for.
+TEST_F(RealDesktop, SignalAtADialogEndsItsWindowAndTheRun) {
+    environment["ZEL_INI"] = (dir / "win.ini").string();
+    WriteFileBytes(dir / "data" / "device.txt", PatternBytes(3000, 6));
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string settings;  // "" when the program reads none
+        std::vector<std::string> emulator;
+        std::string window;
+        int signal;
+        int exitCode;  // -1: ended by the signal itself, having no clean-up to do
+    };
+    const Case cases[] = {
+        {"SIGTERM at the save dialog after a transfer",
+         "zelpull",
+         {},
+         "Hint=0\nReadTotalTimeoutConstant_In=150\n",
+         {"--no-name", "send", (dir / "data" / "device.txt").string()},
+         "Soubor z ZELa uložit jako",
+         SIGTERM,
+         143},
+        {"SIGHUP at the instruction box, the port open",
+         "zelpull",
+         {(dir / "data" / "dopis.txt").string()},
+         "Hint=1\nReadTotalTimeoutConstant_In=150\n",
+         {"send", (dir / "data" / "device.txt").string()},
+         "Příjem souboru z ZELa",
+         SIGHUP,
+         129},
+        {"SIGTERM at the open dialog",
+         "zelsever",
+         {},
+         "",
+         {},
+         "Rozdělit celkovou zálohu",
+         SIGTERM,
+         -1},
+    };
+    fs::path temporary = dir / "tmp" / ("zel-" + std::to_string(getuid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "win.ini") << "[ZEL]\n" << c.settings;
+        Emulator sim;
+        if (!c.emulator.empty()) {
+            sim = StartEmulator(c.emulator);
+            environment["ZEL_COM1"] = sim.line;
+        }
+        StartProgram(c.program, c.arguments);
+        std::string window = WaitForWindow(c.window);
+        ASSERT_FALSE(window.empty());
+        kill(probe_, c.signal);
+        Answer();
+        EXPECT_EQ(exitCode_, c.exitCode);
+        if (c.exitCode < 0) {
+            EXPECT_EQ(signal_, c.signal);
+        }
+        EXPECT_TRUE(XdoTool({"search", "--onlyvisible", "--name", c.window}).empty())
+            << "the dialog's window stayed";
+        // Nothing of the run's is left there (the progress window's style stays for the next).
+        for (const auto& entry :
+             fs::directory_iterator(fs::exists(temporary) ? temporary : dir / "tmp")) {
+            EXPECT_EQ(entry.path().filename(), "progress-window");
+        }
+        EXPECT_FALSE(fs::exists(dir / "data" / "dopis.txt"));
+        EXPECT_FALSE(fs::exists(dir / "data" / ".dopis.txt.zelpart"));
+        if (sim.pid > 0) {
+            kill(sim.pid, SIGKILL);  // a device still waiting for its request
+        }
+    }
 }
 
 TEST_F(RealDesktop, PortChoiceOffersTheDevicesAndTakesTheChosenOne) {

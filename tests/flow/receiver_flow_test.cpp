@@ -102,6 +102,28 @@ TEST_F(ReceiverFlow, FolderMarkerNamesTheOutputFolder) {
     EXPECT_EQ(run.transcript[0]["dir"], "Data/");
 }
 
+TEST_F(ReceiverFlow, OnlyTheFileItselfIsAFolderMarker) {
+    // A folder whose name carries the marker text holds real files: the name is a receive
+    // target, and nothing is deleted when the port then fails.
+    fs::create_directories(dir / "proj.$Zelpull$");
+    WriteFileBytes(dir / "proj.$Zelpull$" / "dopis.txt", "older");
+    RunResult failed = Run("zelpull", {"proj.$Zelpull$/dopis.txt"}, (dir / "no-device").string());
+    EXPECT_EQ(ReadFileBytes(dir / "proj.$Zelpull$" / "dopis.txt"), "older");
+    ASSERT_EQ(BoxTexts(failed).size(), 1u);
+    EXPECT_EQ(BoxTexts(failed)[0].rfind("CHYBA!", 0), 0u);
+
+    RunResult run = Receive("data", {"--name", "ZPRAVA"}, {"proj.$Zelpull$/dopis.txt"});
+    EXPECT_EQ(ReadFileBytes(dir / "proj.$Zelpull$" / "dopis.txt"), "data");
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
+    EXPECT_FALSE(fs::exists(dir / "proj.$Zelpull$" / "ZPRAVA.txt"));
+
+    // The marker text anywhere in the file's own name still makes it a marker.
+    WriteFileBytes(dir / "proj.$Zelpull$" / "z.$Zelpull$.txt", "");
+    run = Receive("data", {"--name", "ZPRAVA"}, {"proj.$Zelpull$/z.$Zelpull$.txt"});
+    EXPECT_FALSE(fs::exists(dir / "proj.$Zelpull$" / "z.$Zelpull$.txt"));
+    EXPECT_EQ(ReadFileBytes(dir / "proj.$Zelpull$" / "ZPRAVA.txt"), "data");
+}
+
 TEST_F(ReceiverFlow, CompleteBackupIsNamedByDateBeforeThePortOpens) {
     const std::string today = Today();
 

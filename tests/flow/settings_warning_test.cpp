@@ -1,6 +1,8 @@
 // Settings that are wrong say so: a value that is not a number is still read as Windows reads
 // it, and one line on standard error names the file, the key, the value and what was used; a
 // settings file named by ZEL_INI that cannot be read says so once. The transcript is as ever.
+#include <sys/stat.h>
+
 #include "harness.h"
 
 namespace {
@@ -36,14 +38,20 @@ TEST_F(SettingsWarning, PortThatIsNotANumberStillGivesComZero) {
 
 TEST_F(SettingsWarning, UnreadableSettingsFileIsNamedOnce) {
     fs::create_directories(dir / "folder.ini");
+    ASSERT_EQ(mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    // Past the largest settings file read, though it starts as a good one.
+    WriteFileBytes(dir / "big.ini", "[ZEL]\nPort=3\n");
+    fs::resize_file(dir / "big.ini", 1024 * 1024 + 1);
     environment["ZEL_COM1"] = (dir / "no-such-device").string();
+    // A FIFO or a device would hold the run for ever (it would end by the harness's time-out).
     const std::pair<fs::path, std::string> cases[] = {
-        {dir / "missing.ini", "neexistuje"},
-        {dir / "folder.ini", "je to složka"},
+        {dir / "missing.ini", "neexistuje"},           {dir / "folder.ini", "je to složka"},
+        {dir / "fifo.ini", "není to obyčejný soubor"}, {"/dev/zero", "není to obyčejný soubor"},
+        {dir / "big.ini", "je větší než 1024 KiB"},
     };
     for (const auto& [ini, why] : cases) {
         environment["ZEL_INI"] = ini.string();
-        RunResult run = Run("zelpull", {"got.txt"});
+        RunResult run = Run("zelpull", {"got.txt"}, "", 10000);
         // The defaults: COM1, which goes nowhere here, and the run ends there.
         EXPECT_EQ(BoxTexts(run),
                   std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});

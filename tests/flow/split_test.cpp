@@ -408,9 +408,10 @@ TEST_F(Split, CraftedNamesStayInsideTheFolder) {
     std::set<std::string> before = FilesBelow(dir);
     RunResult run = Run("zelsever", {"zaloha.ze0"});
     EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"Záloha úspěšně rozdělena na 8 souborů."});
+    // Visible names only: a name's leading dots, and a blank name, are "_".
     EXPECT_EQ(FilesBelow(dir / "zaloha"),
-              (std::set<std::string>{".._.._x.zel", ".._y.zel", "_etc_z.zel", "c_d.zel", "n_l.zel",
-                                     "...zel", ".zel", "a_b_.zel"}));
+              (std::set<std::string>{"___.._x.zel", "___y.zel", "_etc_z.zel", "c_d.zel", "n_l.zel",
+                                     "__.zel", "_.zel", "a_b_.zel"}));
     // Outside the folder only the run's own files are new.
     std::set<std::string> after = FilesBelow(dir);
     for (const std::string& file : after) {
@@ -420,7 +421,28 @@ TEST_F(Split, CraftedNamesStayInsideTheFolder) {
                 << file;
         }
     }
-    EXPECT_EQ(ReadFileBytes(dir / "zaloha" / ".._.._x.zel"), backup.SectionFile(0));
+    EXPECT_EQ(ReadFileBytes(dir / "zaloha" / "___.._x.zel"), backup.SectionFile(0));
+}
+
+// Each section gets a file of its own: a name that repeats, or that cleans to one taken
+// already, is numbered; no section of the run replaces another, and the summary counts files.
+TEST_F(Split, RepeatedAndHiddenNamesGetFilesOfTheirOwn) {
+    Backup backup = SectionsNamed({"A", "A", "A/B", "A_B", ".", "..", "", "A (2)", "a"});
+    backup.WriteParts(dir / "zaloha.ze");
+    RunResult run = Run("zelsever", {"zaloha.ze0"});
+    EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"Záloha úspěšně rozdělena na 9 souborů."});
+    // Found by the file, not by its spelling: where case counts for nothing (Windows), "a.zel"
+    // is the file of the first "A", and "a (2).zel" that of the second.
+    const std::string files[] = {
+        "A.zel",       "A (2).zel",     "A_B.zel",
+        "A_B (2).zel", "_.zel",         "__.zel",
+        "_ (2).zel",   "A (2) (2).zel", UnderWine() ? "a (3).zel" : "a.zel"};
+    std::set<std::string> expected;
+    for (size_t i = 0; i < 9; ++i) {
+        expected.insert(files[i]);
+        EXPECT_EQ(ReadFileBytes(dir / "zaloha" / files[i]), backup.SectionFile(i)) << files[i];
+    }
+    EXPECT_EQ(FilesBelow(dir / "zaloha"), expected);
 }
 
 TEST_F(Split, BrokenEntryCostsOnlyItsOwnFile) {
@@ -458,7 +480,7 @@ TEST_F(Split, BrokenEntryCostsOnlyItsOwnFile) {
     }
 }
 
-TEST_F(Split, GarbageBackupWarnsForEveryEntryToTheImagesEnd) {
+TEST_F(Split, GarbageBackupWarnsAFewTimesThenSumsUpTheRest) {
     for (int part = 0; part < 4; ++part) {
         WriteFileBytes(dir / ("smeti.ze" + std::to_string(part)),
                        std::string(kSlots[part + 1] - kSlots[part], 'A'));
@@ -471,10 +493,13 @@ TEST_F(Split, GarbageBackupWarnsForEveryEntryToTheImagesEnd) {
         return "POZOR! Nelze vytvořit soubor " + ProgramPath("smeti/" + name + ".zel") +
                " [kód 13]!";
     };
-    ASSERT_EQ(texts.size(), 0x100000 / 80 + 2);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), warning(std::string(32, 'A'))), 0x100000 / 80);
-    EXPECT_EQ(texts[texts.size() - 2], warning(std::string(16, 'A')));
-    EXPECT_EQ(texts.back(), "POZOR! Rozdělení zálohy selhalo!");
+    // 13,108 entries: five warnings one by one, then one box for the rest, then the summary.
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  warning(std::string(32, 'A')), warning(std::string(32, 'A')),
+                  warning(std::string(32, 'A')), warning(std::string(32, 'A')),
+                  warning(std::string(32, 'A')), "POZOR! Nelze vytvořit ještě 13103 soubory!",
+                  "POZOR! Rozdělení zálohy selhalo!"}));
     EXPECT_TRUE(fs::is_empty(dir / "smeti"));
 }
 

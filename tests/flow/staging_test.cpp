@@ -197,6 +197,9 @@ TEST_F(ReceiverFlow, NameChangedDuringTheTransferTakesNoData) {
         FinishEmulator(sim);
         EXPECT_EQ(BoxTexts(run),
                   std::vector<std::string>{"CHYBA! Nelze uložit soubor dopis.txt [kód 32]!"});
+        // The number is the refusal's; its explanation says why, not "held by another program".
+        EXPECT_NE(run.errorOutput.find("Kód 32: jméno souboru teď vede jinam"), std::string::npos)
+            << run.errorOutput;
         EXPECT_EQ(ReadFileBytes(dir / "obet"), "victim");
         c.check();
         EXPECT_EQ(ReadFileBytes(dir / "dopis.txt.zelpart"), data);

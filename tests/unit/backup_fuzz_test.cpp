@@ -19,7 +19,8 @@ uint32_t WalkEverything(const BackupImage& image) {
         std::string name = EntryName(image, index);
         EXPECT_LE(name.size(), kNameFieldSize);
         std::string fileName = SectionFileName(image, index);
-        EXPECT_EQ(fileName.size(), name.size() + 4);
+        EXPECT_EQ(fileName.size(), std::max<size_t>(name.size(), 1) + 4);
+        EXPECT_NE(fileName[0], '.');
         EXPECT_EQ(fileName.find_first_of(std::string("/\\:\0", 4)), std::string::npos);
         Block header = SectionHeader(image, index);
         EXPECT_EQ(header[0], image[index * kEntrySize]);

@@ -2,6 +2,7 @@
 // meaning, and after a run-time error what was left; nothing for a box without one.
 #include <gtest/gtest.h>
 
+#include "error_numbers.h"
 #include "explanation.h"
 #include "notice.h"
 
@@ -34,6 +35,9 @@ TEST(Explanation, NumberOfAnErrorOrWarningBoxIsExplained) {
         // Only the next box's: nothing is left for the box after it.
         EXPECT_EQ(TakeNumberExplanation(), "");
     }
+    // A number shown for a reason of its own is explained by that reason.
+    ExplainNumberOfNextBox(32, kNameLeadsElsewhereMeaning);
+    EXPECT_EQ(TakeNumberExplanation().rfind("Kód 32: jméno souboru teď vede jinam", 0), 0u);
     ExplainRuntimeErrorOfNextBox(112);
     EXPECT_NE(TakeNumberExplanation().find("neúplný"), std::string::npos);
     // A box whose number was not handed with it: nothing.

@@ -1,5 +1,6 @@
 // Reading the settings file as GetProfileIntA reads WIN.INI.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -108,6 +109,17 @@ TEST_F(SettingsFile, WrittenEntryIsReadBackAndTheFolderIsMade) {
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "[Ports]\nCOM3=/dev/ttyACM0\n");
     fs::remove_all(nested.parent_path().parent_path());
+}
+
+TEST_F(SettingsFile, FifoIsNeitherReadNorReplaced) {
+    // Opening a FIFO to read would wait for a writer for ever.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadProfileValue("ZEL", "Port"), std::nullopt);
+    EXPECT_EQ(GetProfileIntA("ZEL", "Port", 1), 1u);
+    std::string why;
+    EXPECT_FALSE(WriteProfileEntry("Ports", "COM1", "/dev/ttyUSB0", why));
+    EXPECT_EQ(why, "není to obyčejný soubor");
+    EXPECT_TRUE(fs::is_fifo(path));
 }
 
 }  // namespace

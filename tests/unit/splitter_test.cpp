@@ -40,6 +40,15 @@ TEST(SummaryTexts, EndingsFollowTheirOwnCounts) {
               Ansi("CHYBA! Nelze vytvořit složku x/y [kód 3]!"));
 }
 
+TEST(NumberedFileName, NumberGoesBeforeTheExtension) {
+    EXPECT_EQ(NumberedFileName("A.zel", 1), "A.zel");
+    EXPECT_EQ(NumberedFileName("A.zel", 2), "A (2).zel");
+    EXPECT_EQ(NumberedFileName("a.b.zel", 12), "a.b (12).zel");
+    EXPECT_EQ(MoreNotCreatedText(1), Ansi("POZOR! Nelze vytvořit ještě 1 soubor!"));
+    EXPECT_EQ(MoreNotCreatedText(3), Ansi("POZOR! Nelze vytvořit ještě 3 soubory!"));
+    EXPECT_EQ(MoreNotCreatedText(610), Ansi("POZOR! Nelze vytvořit ještě 610 souborů!"));
+}
+
 TEST(FolderPathOf, DropsFromTheLastDotOfTheFileName) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"zal/zaloha.ze0", "zal/zaloha"},
@@ -63,15 +72,17 @@ TEST(SectionFileName, ConvertedAndSafeAsOneName) {
     const std::pair<std::string, std::string> cases[] = {
         {"Adresy", "Adresy.zel"},
         {"  Pozn\xA0mky  ", "Pozn\xE1mky.zel"},  // CP852 "á" becomes Windows-1250 "á"
-        {"../../x", ".._.._x.zel"},
+        {"../../x", "___.._x.zel"},              // no leading dot: a hidden name on Linux
         {"\\etc\\y", "_etc_y.zel"},
         {std::string("A\0B", 3), "A_B.zel"},  // the name is not cut at the zero
         {"?", "_.zel"},                       // "?" is no file name
 #ifndef _WIN32
         {"\xB0", "_.zel"},  // no counterpart: "?" (Windows puts a look-alike there)
 #endif
-        {"", ".zel"},
-        {"..", "...zel"},
+        {"", "_.zel"},
+        {"..", "__.zel"},
+        {".profile", "_profile.zel"},
+        {"a.b", "a.b.zel"},
         {std::string(32, 'L'), std::string(32, 'L') + ".zel"},
     };
     auto image = EmptyImage();
