@@ -395,6 +395,27 @@ TEST_F(TerminalRun, LineErrorsAreToldAtTheEndOfTheTransferAndWithTheBoxes) {
     EXPECT_NE(out.find(", počet opakování bloku 1.", report), std::string::npos) << out;
 }
 
+TEST_F(TerminalRun, LineErrorsAreToldWhenTheSaveDialogSavedWithoutABox) {
+    settings = "Hint=1\nReadTotalTimeoutConstant_In=150\n";
+    environment["ZEL_LINE_ERRORS"] = "parity@10";  // in the first frame
+    WriteFileBytes(dir / "device.txt", PatternBytes(300, 6));
+    Emulator sim = StartEmulator({"--wait", "20", "--name", "ZPRAVA", "send", "device.txt"});
+    TerminalSession session = StartZelpull({}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "(Enter: ")) << session.output;
+    TypeKeys(session, "\r");  // the instruction box
+    ASSERT_TRUE(WaitForOutput(session, "[ZPRAVA.txt]: ")) << session.output;
+    size_t dialog = session.output.size();
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session,
+                              "Linka během přenosu hlásila chyby (chyba parity); poškozené "
+                              "bloky přišly znovu a data jsou celá.",
+                              10000, dialog))
+        << session.output;
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "ZPRAVA.txt"), PatternBytes(300, 6));
+}
+
 TEST_F(TerminalRun, CtrlCEndsTheLineWithAWordThatTheRunWasInterrupted) {
     WriteFileBytes(dir / "device.txt", PatternBytes(20000, 6));
     Emulator sim = StartEmulator({"--pace", "send", "device.txt"});
