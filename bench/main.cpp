@@ -17,6 +17,7 @@
 #include "byte_files.h"
 #include "child.h"
 #include "instructions.h"
+#include "line_counts.h"
 #include "ping_pong.h"
 #include "splitting.h"
 #include "transfer.h"
@@ -221,11 +222,13 @@ struct Target {
 
 void Usage() {
     std::fputs(
-        "usage: zelbench [--short] [--bin DIR] [--keep]\n"
+        "usage: zelbench [--short] [--bin DIR] [--keep] [--line DEVICE]\n"
         "  --short    the quick form (small files, one run each): checks the harness\n"
         "  --bin DIR  where zelpull, zelpush, zelsever and zelsim are (default: beside\n"
         "             zelbench)\n"
-        "  --keep     keep the work folder\n",
+        "  --keep     keep the work folder\n"
+        "  --line DEVICE  read the line's error counts of this serial device (default: a\n"
+        "             pseudo-terminal, which keeps none)\n",
         stderr);
     std::exit(2);
 }
@@ -304,6 +307,7 @@ int main(int argc, char** argv) {
     const Form* form = &kFull;
     std::string bin = OwnFolder();
     bool keep = false;
+    std::string lineDevice;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--short") {
@@ -312,6 +316,8 @@ int main(int argc, char** argv) {
             bin = argv[++i];
         } else if (arg == "--keep") {
             keep = true;
+        } else if (arg == "--line" && i + 1 < argc) {
+            lineDevice = argv[++i];
         } else {
             Usage();
         }
@@ -457,6 +463,23 @@ int main(int argc, char** argv) {
                                          " under callgrind: " + count.problem);
             }
         }
+    }
+
+    // The line's error counts, read twice a block, against a block's time on the line.
+    const unsigned countReads = form == &kShort ? 10'000 : 200'000;
+    LineCountsCost counts = MeasureLineCounts(lineDevice, countReads);
+    std::printf("\nReading the line's error counts (TIOCGICOUNT), twice a block, %u reads\n",
+                countReads);
+    if (counts.ok) {
+        double blockNs = 131 * 10 * 1e9 / 57600;
+        std::printf(
+            "%s (%s): %.0f ns a read, %.2f us a block, %.4f%% of a block's %.1f ms at "
+            "57600 baud\n",
+            counts.device.c_str(), counts.counted ? "keeps counts" : "keeps none", counts.perReadNs,
+            2 * counts.perReadNs / 1000, 2 * counts.perReadNs / blockNs * 100, blockNs / 1e6);
+    } else {
+        std::printf("%s: could not be opened\n", counts.device.c_str());
+        bench.problems.push_back("line counts: " + counts.device + " could not be opened");
     }
 
     // The targets, each from this one run.

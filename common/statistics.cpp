@@ -1,6 +1,8 @@
 #include "statistics.h"
 
+#include "line_errors.h"
 #include "message_box.h"
+#include "notice.h"
 #include "settings.h"
 #include "short_text.h"
 
@@ -18,6 +20,9 @@ uint32_t TransferRate(const TransferStatistics& statistics) {
 void ShowStatisticsReport(const TransferStatistics& statistics) {
     if (ReadSetting("Debug", 0) != 1) {
         return;
+    }
+    if (statistics.lineRepeats > 0) {
+        NoteBelowNextBox(LineRepeatsText(statistics));
     }
     ShowBox(JoinText({Ansi("Přenosová rychlost "),
                       NumberText(static_cast<int32_t>(TransferRate(statistics))),

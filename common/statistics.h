@@ -1,4 +1,5 @@
-// The statistics report: transfer rate and block repeats, shown when `Debug` is 1.
+// The statistics report: transfer rate and block repeats, shown when `Debug` is 1; below it,
+// the blocks repeated for a line error and the kinds seen.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@ struct TransferStatistics {
     uint32_t repeats = 0;
     uint32_t startTick = 0;
     uint32_t endTick = 0;
+    uint32_t lineRepeats = 0;  // of the repeats, those for a line error (line_errors.h)
+    uint32_t lineErrors = 0;   // the kinds of line error seen, as CE_ flags
 };
 
 // GetTickCount for the end of a transfer, one past the start when the two fall together.

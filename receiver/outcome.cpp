@@ -2,6 +2,7 @@
 
 #include "backup_image.h"
 #include "end_frame_name.h"
+#include "line_errors.h"
 #include "message_box.h"
 #include "notice.h"
 #include "outcome_explanation.h"
@@ -13,6 +14,12 @@
 #include "transfer_mode.h"
 
 namespace {
+
+void NoteLineAdvice(const std::string& lineAdvice) {
+    if (!lineAdvice.empty()) {
+        NoteBelowNextBox(lineAdvice);
+    }
+}
 
 NumberedMessage SaveFailure(const char* prefix, const std::string& path) {
     return FailureMessage(Ansi(prefix), path, static_cast<int32_t>(GetLastError()));
@@ -31,11 +38,15 @@ std::string SavedParts(const ReceiverRun& run, const TransferOutcome& outcome) {
     return JoinText({run.receiveTarget, Ansi(" až "), last});
 }
 
-// Until the file is saved or the user agrees to throw it away.
-void SaveLoop(ReceiverRun& run) {
+// Until the file is saved or the user agrees to throw it away. Saved, it has no box of its
+// own, so `lineAdvice` (if any) comes as a note.
+void SaveLoop(ReceiverRun& run, const std::string& lineAdvice) {
     for (;;) {
         if (ShowSaveDialog(run, Ansi("Soubor z ZELa uložit jako"))) {
             if (MoveReceivedFile(StagingPathOf(run.receiveTarget), run.proposedName, FALSE)) {
+                if (!lineAdvice.empty()) {
+                    ShowNotice(ProgramTitle(kThisProgram), lineAdvice);
+                }
                 return;
             }
             ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", run.proposedName), kStyleError);
@@ -53,11 +64,13 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
         return;
     }
     const std::string received = Ansi("Soubor byl úspěšně přijat!");
+    const std::string lineAdvice = LineAdviceText(outcome.statistics, true);
     if (!IsTemporaryFile(run.receiveTarget)) {
         NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), SavedParts(run, outcome)}));
         if (run.mode == kCompleteBackup && outcome.receptions < kPartCount) {
             ExplainBelowNextBox(ShortBackupNameExplanation(outcome));
         }
+        NoteLineAdvice(lineAdvice);
         ShowBox(received, kStyleSuccess);
         return;
     }
@@ -67,10 +80,11 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
         MoveReceivedFile(StagingPathOf(run.receiveTarget), run.outputFolder + run.proposedName,
                          TRUE)) {
         NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), run.outputFolder + run.proposedName}));
+        NoteLineAdvice(lineAdvice);
         ShowBox(received, kStyleSuccess);
         return;
     }
-    SaveLoop(run);
+    SaveLoop(run, lineAdvice);
 }
 
 void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
@@ -103,6 +117,9 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
 }  // namespace
 
 void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
+    if (outcome.outcome == ReceptionEnd::Broken) {
+        NoteLineAdvice(LineAdviceText(outcome.statistics, false));  // below the warning
+    }
     if (outcome.outcome == ReceptionEnd::Complete) {
         HandleCompleteTransfer(run, outcome);
     } else if (outcome.transferBytes == 0) {

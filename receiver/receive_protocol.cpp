@@ -4,10 +4,12 @@
 
 #include "backup_image.h"
 #include "file_io.h"
+#include "line_errors.h"
 #include "port.h"
 #include "progress.h"
 #include "received_files.h"
 #include "short_text.h"
+#include "status_line.h"
 #include "transfer_mode.h"
 
 namespace {
@@ -89,7 +91,10 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
     for (;;) {
         uint32_t attempts = 0;
         uint32_t received = 0;
+        bool good = false;
         for (;;) {
+            // What the port reported before this attempt is not this frame's.
+            TakeLineErrors(port);
             SendByte(port, kRequestByte);
             received = 0;
             do {
@@ -100,9 +105,16 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
                 ++attempts;
                 ReadPass(port, frame, received);
             } while (received == 0 && attempts <= kAttemptLimit);
-            if (received == kFrameSize) {
+            // 129 bytes are not a good frame when the line damaged one of them on the way.
+            DWORD lineErrors = received == kFrameSize ? TakeLineErrors(port) : 0;
+            good = received == kFrameSize && lineErrors == 0;
+            if (good) {
                 SendByte(port, kAcknowledgeByte);
                 break;
+            }
+            if (lineErrors != 0) {
+                ++outcome.statistics.lineRepeats;
+                outcome.statistics.lineErrors |= lineErrors;
             }
             ++attempts;
             ++outcome.statistics.repeats;
@@ -111,8 +123,8 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
                 break;
             }
         }
-        if (received != kFrameSize || frame[0] == 0) {
-            result.end = received == kFrameSize ? ReceptionEnd::Complete : ReceptionEnd::Broken;
+        if (!good || frame[0] == 0) {
+            result.end = good ? ReceptionEnd::Complete : ReceptionEnd::Broken;
             break;
         }
         // A count above 128 still writes only the block's own 128 bytes.
@@ -153,6 +165,9 @@ TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string rece
         TakeRemainingParts(port, outcome);
     }
     EndProgress();
+    if (outcome.statistics.lineRepeats > 0) {
+        WriteClosingLine(LineRepeatsText(outcome.statistics));
+    }
     outcome.statistics.endTick = EndTickAfter(outcome.statistics.startTick);
     ClosePort(port);
     outcome.receiveTarget = receiveTarget;

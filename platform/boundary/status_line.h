@@ -20,3 +20,6 @@ void WriteWaitingLine(const std::string& lead, uint32_t waitMs, const std::strin
 // Removes the status: the line is blanked, the window closed (before every box, and at the
 // end of the transfer).
 void ClearStatusLine();
+// A line that stays once the transfer is over, on standard error in every mode (a terminal, a
+// launcher's log, a script's): what a person should know of the transfer besides its box.
+void WriteClosingLine(const std::string& text);

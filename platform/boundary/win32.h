@@ -283,6 +283,28 @@ struct COMMTIMEOUTS {
     DWORD WriteTotalTimeoutConstant;
 };
 
+// ClearCommError: the line errors since the last call (or the opening), one flag per kind,
+// and the queues. On Linux made from the driver's error counts (TIOCGICOUNT); a port that keeps
+// none (a pseudo-terminal) reports no errors.
+constexpr DWORD CE_RXOVER = 0x0001;    // the driver's receive buffer overflowed
+constexpr DWORD CE_OVERRUN = 0x0002;   // the UART's own buffer overflowed: a byte was lost
+constexpr DWORD CE_RXPARITY = 0x0004;  // a parity error
+constexpr DWORD CE_FRAME = 0x0008;     // a byte with no stop bit where one belongs
+constexpr DWORD CE_BREAK = 0x0010;     // the line held at space longer than a byte
+struct COMSTAT {
+    DWORD fCtsHold : 1;
+    DWORD fDsrHold : 1;
+    DWORD fRlsdHold : 1;
+    DWORD fXoffHold : 1;
+    DWORD fXoffSent : 1;
+    DWORD fEof : 1;
+    DWORD fTxim : 1;
+    DWORD fReserved : 25;
+    DWORD cbInQue;
+    DWORD cbOutQue;
+};
+typedef COMSTAT* LPCOMSTAT;
+
 struct SYSTEMTIME {
     WORD wYear;
     WORD wMonth;
@@ -362,6 +384,7 @@ BOOL GetCommState(HANDLE port, DCB* dcb);
 BOOL SetCommState(HANDLE port, DCB* dcb);
 BOOL GetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
 BOOL SetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
+BOOL ClearCommError(HANDLE port, LPDWORD errors, LPCOMSTAT status);
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 DWORD GetTickCount();
 DWORD GetCurrentProcessId();

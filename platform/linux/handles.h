@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "line_counts.h"
 #include "win32.h"
 
 struct HandleObject {
@@ -11,6 +12,7 @@ struct HandleObject {
     COMMTIMEOUTS timeouts{};
     std::string ttyName;          // a port's device as the kernel names it (ttyUSB0)
     bool latencyChecked = false;  // its adapter's latency timer looked at
+    LineCounts lineCounts;        // as ClearCommError last reported them
 };
 
 inline HandleObject* ObjectOf(HANDLE handle) {
@@ -27,3 +29,5 @@ bool SystemPath(LPCSTR ansiPath, std::string& utf8Path);
 HANDLE OpenPortDevice(LPCSTR portName);
 BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read);
 BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& written);
+// The line's error counts as they stand now, where ClearCommError counts from (line_counts.cpp).
+void RememberLineCounts(HandleObject& port);

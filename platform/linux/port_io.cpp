@@ -104,6 +104,7 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
         }
         read = static_cast<DWORD>(n);
         RememberPortRead(read);
+        CountLineFaultRead(read);
         return TRUE;
     }
     uint64_t total =
@@ -142,6 +143,7 @@ BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
         lastByte = MonotonicMs();
     }
     RememberPortRead(read);
+    CountLineFaultRead(read);
     return TRUE;
 }
 

@@ -68,6 +68,7 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     port->fd = fd;
     port->isPort = true;
     port->ttyName = TtyNameOf(device.path);
+    RememberLineCounts(*port);
     CaptureOpen(device.path);
     RememberOpenedPort(name, device);
     WatchInterrupts();

@@ -118,6 +118,11 @@ void ClearStatusLine() {
     shownWidth = 0;
 }
 
+void WriteClosingLine(const std::string& text) {
+    ClearStatusLine();
+    WriteError(TerminalText(Utf8FromAnsi(text)) + "\n");
+}
+
 int64_t StatusWaitSliceMs() {
     return waiting.armed ? kCountdownStepMs : -1;
 }

@@ -21,7 +21,7 @@ void ShowNotice(const std::string& caption, const std::string& text) {
 
 void NoteBelowNextBox(const std::string& text) {
     if (!ScriptedRun()) {
-        note = text;
+        note = note.empty() ? text : note + "\n" + text;
     }
 }
 

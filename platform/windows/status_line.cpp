@@ -142,3 +142,16 @@ void ClearStatusLine() {
     WriteConsoleText(L"\r" + std::wstring(shownWidth, L' ') + L"\r");
     shownWidth = 0;
 }
+
+void WriteClosingLine(const std::string& text) {
+    ClearStatusLine();
+    DWORD mode = 0;
+    if (GetConsoleMode(Console(), &mode)) {
+        WriteConsoleText(WideFromAnsi(text) + L"\r\n");
+        return;
+    }
+    // Redirected: a log keeps the programs' own code page.
+    std::string line = text + "\r\n";
+    DWORD written = 0;
+    WriteFile(Console(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}

@@ -357,6 +357,65 @@ TEST_F(TerminalRun, WaitForTheDeviceCountsDown) {
     EXPECT_NE(out.find("\rPřenos: 128 B, bloky: 1, ", first), std::string::npos) << out;
 }
 
+TEST_F(TerminalRun, LineErrorsAreToldAtTheEndOfTheTransferAndWithTheBoxes) {
+    settings += "Debug=1\n";
+    environment["ZEL_LINE_ERRORS"] = "frame@300";  // in the third frame
+    WriteFileBytes(dir / "device.txt", PatternBytes(600, 4));
+    Emulator sim = StartEmulator({"send", "device.txt"});
+    TerminalSession session = StartZelpull({"got.txt"}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!")) << session.output;
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session, "Přenosová rychlost")) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), PatternBytes(600, 4));
+    // Words as they stand, whatever the wrapping.
+    std::string out;
+    for (char c : session.output) {
+        if (c != '\r') {
+            out += c == '\n' ? ' ' : c;
+        }
+    }
+    const std::string repeats = "Bloků opakovaných kvůli chybě linky: 1 (rámcová chyba).";
+    size_t closing = out.find(repeats);
+    size_t advice = out.find(
+        "Linka během přenosu hlásila chyby (rámcová chyba); poškozené "
+        "bloky přišly znovu a data jsou celá.");
+    size_t success = out.find("Soubor byl úspěšně přijat!");
+    size_t report = out.find("Přenosová rychlost");
+    ASSERT_NE(closing, std::string::npos) << out;
+    ASSERT_NE(advice, std::string::npos) << out;
+    // The closing line, then the advice with the success box, then the count with the report.
+    EXPECT_LT(closing, advice);
+    EXPECT_LT(advice, success);
+    size_t reportNote = out.find(repeats, success);
+    EXPECT_NE(reportNote, std::string::npos) << out;
+    EXPECT_LT(reportNote, report);
+    EXPECT_NE(out.find(", počet opakování bloku 1.", report), std::string::npos) << out;
+}
+
+TEST_F(TerminalRun, LineErrorsAreToldWhenTheSaveDialogSavedWithoutABox) {
+    settings = "Hint=1\nReadTotalTimeoutConstant_In=150\n";
+    environment["ZEL_LINE_ERRORS"] = "parity@10";  // in the first frame
+    WriteFileBytes(dir / "device.txt", PatternBytes(300, 6));
+    Emulator sim = StartEmulator({"--wait", "20", "--name", "ZPRAVA", "send", "device.txt"});
+    TerminalSession session = StartZelpull({}, sim.line, "tty");
+    ASSERT_TRUE(WaitForOutput(session, "(Enter: ")) << session.output;
+    TypeKeys(session, "\r");  // the instruction box
+    ASSERT_TRUE(WaitForOutput(session, "[ZPRAVA.txt]: ")) << session.output;
+    size_t dialog = session.output.size();
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session,
+                              "Linka během přenosu hlásila chyby (chyba parity); poškozené "
+                              "bloky přišly znovu a data jsou celá.",
+                              10000, dialog))
+        << session.output;
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "ZPRAVA.txt"), PatternBytes(300, 6));
+}
+
 TEST_F(TerminalRun, CtrlCEndsTheLineWithAWordThatTheRunWasInterrupted) {
     WriteFileBytes(dir / "device.txt", PatternBytes(20000, 6));
     Emulator sim = StartEmulator({"--pace", "send", "device.txt"});

@@ -54,9 +54,9 @@ done
 backup="zaloha.ze0 zaloha.ze1 zaloha.ze2 zaloha.ze3"
 
 # The initramfs: busybox, the drivers, the two programs and their shared libraries.
-cp "$(command -v busybox)" "$bin/zelpull" "$bin/zelpush" root/bin/
+cp "$(command -v busybox)" "$bin/zelpull" "$bin/zelpush" "$bin/zel_line_counts_probe" root/bin/
 cp "$here/init" root/init && cp "$cache"/kernel/*.ko root/lib/
-for l in $(ldd "$bin/zelpull" "$bin/zelpush" | awk '/=>/ { print $3 } /^\t\// { print $1 }' | sort -u); do
+for l in $(ldd "$bin/zelpull" "$bin/zelpush" "$bin/zel_line_counts_probe" | awk '/=>/ { print $3 } /^\t\// { print $1 }' | sort -u); do
   install -D "$l" "root$l"
 done
 (cd root && find . | busybox cpio -o -H newc 2> /dev/null | gzip -1) > initrd
@@ -145,10 +145,13 @@ for port in ttyS1 ttyUSB0; do
     echo during: latency_timer=$(cat $L 2> /dev/null) $(grep -o "^1:.*RTS|DTR" /proc/tty/driver/serial);
     ZEL_TRANSCRIPT=/tmp/second zelpull y.txt > /dev/null 2>&1; grep -o "Nelze otevřít sériový port COM1!" /tmp/second;
     chmod 666 $ZEL_COM1;
-    su -s /bin/sh -c "exec 3<> $ZEL_COM1" nobody; fin; same '"$backup"
+    su -s /bin/sh -c "exec 3<> $ZEL_COM1" nobody; fin; same '"$backup"'; echo counts: $(zel_line_counts_probe $ZEL_COM1)'
   took "$port backup"
   echo "$out" | grep -v '^{' | sed 's/^/    /'
   check "$port: backup received whole" '[[ $out == *rc=0* && $out != *differs* ]]'
+  # The driver keeps error counts, and a clean line leaves them at zero: no block repeated.
+  check "$port: the driver's error counts read, all zero" \
+    'grep -q "^counts: frame=0 overrun=0 rxover=0 parity=0 break=0$" <<< "$out" && [[ $out != *"kvůli chybě linky"* ]]'
   simok "$port backup"
   # Root passes TIOCEXCL: only the lock keeps the second zelpull out.
   check "$port: a second zelpull is refused (the lock)" '[[ $out == *"Nelze otevřít sériový port COM1!"* ]]'
