@@ -53,11 +53,13 @@ Section "Programy"
   CreateShortcut "$SMPROGRAMS\ZEL\Příjem zálohy oddílu z ZELa.lnk" "$INSTDIR\zelpull.exe" "/f"
   CreateShortcut "$SMPROGRAMS\ZEL\Příjem celkové zálohy z ZELa.lnk" "$INSTDIR\zelpull.exe" "/b"
   CreateShortcut "$SMPROGRAMS\ZEL\Přenos souboru do ZELa.lnk" "$INSTDIR\zelpush.exe"
+  CreateShortcut "$SMPROGRAMS\ZEL\Přenos celkové zálohy do ZELa.lnk" "$INSTDIR\zelpush.exe" "/b"
   CreateShortcut "$SMPROGRAMS\ZEL\Rozdělení celkové zálohy ZELa.lnk" "$INSTDIR\zelsever.exe"
   CreateShortcut "$SMPROGRAMS\ZEL\Čti mě.lnk" "$INSTDIR\Čti mě.txt"
   CreateShortcut "$SMPROGRAMS\ZEL\Odinstalovat.lnk" "$INSTDIR\uninstall.exe"
 
-  ; A section backup is sent to the ZEL; a complete backup (any of its parts) is split.
+  ; A section backup is sent to the ZEL; a complete backup (any of its parts) is split, or
+  ; sent to the ZEL with the verb beside.
   WriteRegStr HKLM "Software\Classes\.zel" "" "ZEL.SectionBackup"
   WriteRegStr HKLM "Software\Classes\ZEL.SectionBackup" "" "Záloha oddílu ZELa"
   WriteRegStr HKLM "Software\Classes\ZEL.SectionBackup\shell\open\command" "" '"$INSTDIR\zelpush.exe" /f "%1"'
@@ -66,7 +68,10 @@ Section "Programy"
   WriteRegStr HKLM "Software\Classes\.ze2" "" "ZEL.CompleteBackup"
   WriteRegStr HKLM "Software\Classes\.ze3" "" "ZEL.CompleteBackup"
   WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup" "" "Celková záloha ZELa"
+  WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup\shell" "" "open"
   WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup\shell\open\command" "" '"$INSTDIR\zelsever.exe" "%1"'
+  WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup\shell\send" "" "Poslat do ZELa"
+  WriteRegStr HKLM "Software\Classes\ZEL.CompleteBackup\shell\send\command" "" '"$INSTDIR\zelpush.exe" /b "%1"'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "ZEL"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
