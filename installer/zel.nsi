@@ -72,7 +72,7 @@ Section "Programy ZEL" ProgramsSection
   File "/oname=mingw-w64.txt" "${LICENCES}\mingw-w64"
   File "/oname=nlohmann-json.txt" "${LICENCES}\nlohmann-json"
   !ifdef UNINSTALLER
-    File "/oname=uninstall.exe" "${UNINSTALLER}"
+    File "/oname=$INSTDIR\uninstall.exe" "${UNINSTALLER}"
   !else
     WriteUninstaller "$INSTDIR\uninstall.exe"
   !endif
