@@ -64,15 +64,21 @@ int ReadBox(int seconds, bool press) {
         return 1;
     }
     Sleep(300);  // shown: what it says now is what a person reads
-    LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
-    HWND button = HIWORD(defaultId) == DC_HASDEFID ? GetDlgItem(box, LOWORD(defaultId)) : nullptr;
+    // The default button is the one drawn as such (BS_DEFPUSHBUTTON).
+    HWND button = nullptr;
+    for (HWND child = FindWindowExW(box, nullptr, L"Button", nullptr); child != nullptr;
+         child = FindWindowExW(box, child, L"Button", nullptr)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) {
+            button = child;
+        }
+    }
     if (!press) {
         std::printf("title: %s\n", Utf8(TextOf(box)).c_str());
         EnumChildWindows(box, PrintChild, 0);
         std::printf("default: %s\n", button != nullptr ? Utf8(TextOf(button)).c_str() : "none");
         std::fflush(stdout);
     } else if (button != nullptr) {
-        SendMessageW(box, WM_COMMAND, MAKEWPARAM(LOWORD(defaultId), BN_CLICKED),
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                      reinterpret_cast<LPARAM>(button));
     }
     return 0;
