@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "adapter_latency.h"
+#include "czech_buttons.h"
 #include "port_explanation.h"
 #include "questions.h"
 #include "scripted.h"
@@ -88,12 +90,13 @@ int ZelMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (std::wstring why = TakeExplanation(); !why.empty()) {
         shown += L"\n\n" + why;
     }
-    int answer =
-        ScriptedRun()
-            ? ScriptAnswerBox(question)
-            : MessageBoxW(owner, shown.c_str(),
-                          caption != nullptr ? WideFromAnsi(caption).c_str() : nullptr, type);
+    int answer = ScriptedRun()
+                     ? ScriptAnswerBox(question)
+                     : MessageBoxWithCzechButtons(
+                           owner, shown.c_str(),
+                           caption != nullptr ? WideFromAnsi(caption).c_str() : nullptr, type);
     RecordBox(question, answer);
+    OfferHeldLatencyFix();
     return answer;
 }
 

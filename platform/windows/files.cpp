@@ -33,12 +33,18 @@ std::wstring FullPath(LPCSTR name) {
     return full;
 }
 
-// The received file is the user's: the mark of the staging file it came from stays behind.
-void DropTemporaryMark(const std::wstring& path) {
+// The received file is the user's: the marks of the staging file it came from stay behind
+// (temporary, hidden); a staging name keeps it hidden.
+void MarkAsItsNameSays(const std::wstring& path, bool staging) {
     DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_TEMPORARY) != 0) {
-        DWORD kept = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_TEMPORARY);
-        SetFileAttributesW(path.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    DWORD marked = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_TEMPORARY);
+    marked = staging ? marked | FILE_ATTRIBUTE_HIDDEN
+                     : marked & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+    if (marked != attributes) {
+        SetFileAttributesW(path.c_str(), marked == 0 ? FILE_ATTRIBUTE_NORMAL : marked);
     }
 }
 
@@ -60,7 +66,7 @@ BOOL ZelCopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     if (!CopyFileW(SystemWideFromAnsi(existing).c_str(), wideTarget.c_str(), failIfExists)) {
         return FALSE;
     }
-    DropTemporaryMark(wideTarget);
+    MarkAsItsNameSays(wideTarget, IsStagingName(target));
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -73,7 +79,7 @@ BOOL ZelMoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
     if (!MoveFileExW(SystemWideFromAnsi(existing).c_str(), wideTarget.c_str(), flags)) {
         return FALSE;
     }
-    DropTemporaryMark(wideTarget);
+    MarkAsItsNameSays(wideTarget, IsStagingName(target));
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -84,8 +90,22 @@ BOOL ZelReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD f
         return FALSE;
     }
     std::wstring wideBackup = backup != nullptr ? FullPath(backup) : L"";
-    return ReplaceFileW(FullPath(replaced).c_str(), FullPath(replacement).c_str(),
-                        backup != nullptr ? wideBackup.c_str() : nullptr, flags, exclude, reserved);
+    std::wstring wideReplaced = FullPath(replaced);
+    if (!ReplaceFileW(wideReplaced.c_str(), FullPath(replacement).c_str(),
+                      backup != nullptr ? wideBackup.c_str() : nullptr, flags, exclude, reserved)) {
+        return FALSE;
+    }
+    MarkAsItsNameSays(wideReplaced, IsStagingName(replaced));
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+bool IsStagingName(std::string_view path) {
+    size_t separator = path.find_last_of("\\/:");
+    std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    constexpr std::string_view kEnding = ".zelpart";
+    return name.size() > kEnding.size() + 1 && name.front() == '.' &&
+           name.substr(name.size() - kEnding.size()) == kEnding;
 }
 
 DWORD ZelGetCurrentDirectoryA(DWORD size, LPSTR buffer) {

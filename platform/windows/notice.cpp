@@ -2,6 +2,7 @@
 // scripted run.
 #include "notice.h"
 
+#include "czech_buttons.h"
 #include "port_explanation.h"
 #include "scripted.h"
 #include "wide_text.h"
@@ -15,7 +16,10 @@ std::string note;  // for the next box
 
 void ShowNotice(const std::string& caption, const std::string& text) {
     if (!ScriptedRun()) {
-        MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+        // Through the W call, as the run's own boxes: the texts are Windows-1250 whatever
+        // the system's code page.
+        MessageBoxWithCzechButtons(nullptr, WideFromAnsi(text).c_str(),
+                                   WideFromAnsi(caption).c_str(), MB_ICONINFORMATION);
     }
 }
 

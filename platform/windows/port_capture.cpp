@@ -50,6 +50,9 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     }
     bool port = IsPortName(name);
     std::string path = port ? PortToOpen(name) : name;
+    if (!port && IsStagingName(path)) {
+        flags |= FILE_ATTRIBUTE_HIDDEN;  // and so also when it replaces a hidden one
+    }
     auto open = [&] {
         return CreateFileW(SystemWideFromAnsi(path).c_str(), access, share, security, creation,
                            flags, templateFile);
@@ -118,6 +121,7 @@ BOOL ZelCloseHandle(HANDLE object) {
     if (IsCapturedPort(object)) {
         capturedPort = INVALID_HANDLE_VALUE;
         StopWatchingInterrupts();
+        PortClosedForLatencyFix();
     }
     TakeTurn();
     BOOL done = CloseHandle(object);

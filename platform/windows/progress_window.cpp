@@ -23,6 +23,14 @@ constexpr DWORD kOpenWaitMs = 10000;
 constexpr DWORD kCloseWaitMs = 10000;
 const wchar_t kClassName[] = L"ZelProgress";
 
+// The sizes above are at 96 dots an inch; the programs are DPI-aware (windowed.manifest), so
+// on a screen scaled above 100 % they grow with the system's font.
+int screenDpi = 96;
+
+int Scaled(int pixels) {
+    return MulDiv(pixels, screenDpi, 96);
+}
+
 // What the window shows, set by the main thread (or the countdown's) and drawn by the
 // window's own.
 struct Shown {
@@ -56,9 +64,9 @@ void MakeBar(HWND parent, bool pulsing) {
         DestroyWindow(controls.bar);
     }
     DWORD style = WS_CHILD | WS_VISIBLE | (pulsing ? PBS_MARQUEE : 0);
-    controls.bar =
-        CreateWindowExW(0, PROGRESS_CLASSW, L"", style, kMargin, 2 * kMargin + kTextHeight,
-                        kWidth - 2 * kMargin, kBarHeight, parent, nullptr, nullptr, nullptr);
+    controls.bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", style, Scaled(kMargin),
+                                   Scaled(2 * kMargin + kTextHeight), Scaled(kWidth - 2 * kMargin),
+                                   Scaled(kBarHeight), parent, nullptr, nullptr, nullptr);
     controls.pulsing = pulsing;
     if (pulsing) {
         SendMessageW(controls.bar, PBM_SETMARQUEE, TRUE, 30);
@@ -89,15 +97,15 @@ void MakeControls(HWND self) {
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
         controls.font = CreateFontIndirectW(&metrics.lfMessageFont);
     }
-    controls.text =
-        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, kMargin, kMargin,
-                        kWidth - 2 * kMargin, kTextHeight, self, nullptr, nullptr, nullptr);
+    controls.text = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX,
+                                    Scaled(kMargin), Scaled(kMargin), Scaled(kWidth - 2 * kMargin),
+                                    Scaled(kTextHeight), self, nullptr, nullptr, nullptr);
     SetFont(controls.text);
     HWND button = CreateWindowExW(
         0, L"BUTTON", L"Storno", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-        kWidth - kMargin - kButtonWidth, 3 * kMargin + kTextHeight + kBarHeight, kButtonWidth,
-        kButtonHeight, self, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr,
-        nullptr);
+        Scaled(kWidth - kMargin - kButtonWidth), Scaled(3 * kMargin + kTextHeight + kBarHeight),
+        Scaled(kButtonWidth), Scaled(kButtonHeight), self,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
     SetFont(button);
     SetFocus(button);
 }
@@ -142,8 +150,13 @@ HWND MakeWindow() {
     kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     kind.lpszClassName = kClassName;
     RegisterClassExW(&kind);
+    if (HDC screen = GetDC(nullptr); screen != nullptr) {
+        screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+    }
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT frame{0, 0, kWidth, 4 * kMargin + kTextHeight + kBarHeight + kButtonHeight};
+    RECT frame{0, 0, Scaled(kWidth),
+               Scaled(4 * kMargin + kTextHeight + kBarHeight + kButtonHeight)};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;

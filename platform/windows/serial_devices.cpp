@@ -54,10 +54,12 @@ std::optional<SerialDevice> DeviceOf(HKEY instance) {
     return device;
 }
 
-// Walks `levels` of subkeys below `key`, and takes each key at the bottom as an instance.
-void Walk(HKEY key, int levels, std::vector<SerialDevice>& found) {
+// Walks `levels` of subkeys below `key` (`path` below ...\Enum), and takes each key at the
+// bottom as an instance.
+void Walk(HKEY key, const std::wstring& path, int levels, std::vector<SerialDevice>& found) {
     if (levels == 0) {
         if (std::optional<SerialDevice> device = DeviceOf(key)) {
+            device->instance = path;
             found.push_back(*device);
         }
         return;
@@ -65,7 +67,7 @@ void Walk(HKEY key, int levels, std::vector<SerialDevice>& found) {
     for (const std::wstring& name : Subkeys(key)) {
         HKEY below;
         if (RegOpenKeyExW(key, name.c_str(), 0, KEY_READ, &below) == ERROR_SUCCESS) {
-            Walk(below, levels - 1, found);
+            Walk(below, path.empty() ? name : path + L"\\" + name, levels - 1, found);
             RegCloseKey(below);
         }
     }
@@ -81,7 +83,7 @@ std::vector<SerialDevice> FindSerialDevices(const std::wstring& bus) {
     }
     HKEY key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        Walk(key, bus.empty() ? 3 : 2, found);
+        Walk(key, bus, bus.empty() ? 3 : 2, found);
         RegCloseKey(key);
     }
     return found;

@@ -13,6 +13,7 @@ struct SerialDevice {
     std::wstring portName;              // COM7, upper case
     std::wstring friendlyName;          // "USB Serial Port (COM7)"; empty when none is given
     std::optional<DWORD> latencyTimer;  // ms, where the driver keeps one
+    std::wstring instance;              // below ...\Enum: FTDIBUS\<device>\<instance>
 };
 
 // The devices on `bus` (FTDIBUS), or on every bus when `bus` is empty, that have a port name.

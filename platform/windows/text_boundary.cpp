@@ -114,6 +114,15 @@ void WriteStandardOutput(const std::string& ansi) {
         std::wstring wide = WideFromAnsi(ansi);
         WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
-        WriteFile(output, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
+        // A file or a pipe: as `type` in a Czech console shows it (CP852, CRLF).
+        std::string lines;
+        for (char byte : ansi) {
+            if (byte == '\n' && (lines.empty() || lines.back() != '\r')) {
+                lines += '\r';
+            }
+            lines += byte;
+        }
+        std::string oem = NarrowFrom(WideFrom(lines, kAnsiCodePage), kOemCodePage);
+        WriteFile(output, oem.data(), static_cast<DWORD>(oem.size()), &written, nullptr);
     }
 }

@@ -79,6 +79,7 @@ TEST_F(Installation, PutsEachBuiltProgramWithItsPageAndLauncherInPlace) {
         }
     }
     EXPECT_EQ(fs::exists(prefix / "share/applications/zelpush-section.desktop"), Built("zelpush"));
+    EXPECT_EQ(fs::exists(prefix / "share/applications/zelupload-backup.desktop"), Built("zelpush"));
     EXPECT_EQ(ReadFileBytes(prefix / "share/mime/packages/zel.xml"),
               ReadFileBytes(fs::path(ZEL_SOURCE_DIR) / "desktop/zel-mime.xml"));
     fs::path icons = prefix / "share/icons/hicolor/scalable";
@@ -92,9 +93,13 @@ TEST_F(Installation, PutsEachBuiltProgramWithItsPageAndLauncherInPlace) {
         EXPECT_NE(globs.find("application/x-zel-section:*.zel"), std::string::npos) << globs;
     }
     if (NeededToolFound("update-desktop-database") && Built("zelsever")) {
-        EXPECT_NE(ReadFileBytes(prefix / "share/applications/mimeinfo.cache")
-                      .find("application/x-zel-backup=zelsever.desktop"),
-                  std::string::npos);
+        // Opening a complete backup splits it (the first launcher listed is the default);
+        // sending it to the ZEL is offered beside.
+        std::string cache = ReadFileBytes(prefix / "share/applications/mimeinfo.cache");
+        std::string expected = Built("zelpush") ? "application/x-zel-backup=zelsever.desktop;"
+                                                  "zelupload-backup.desktop;\n"
+                                                : "application/x-zel-backup=zelsever.desktop;\n";
+        EXPECT_NE(cache.find(expected), std::string::npos) << cache;
     }
 }
 
@@ -152,7 +157,7 @@ TEST_F(Installation, CzechPagesCarryWhatTheEnglishOnesDo) {
 TEST_F(Installation, LaunchersAndFileTypesPassValidation) {
     SKIP_WITHOUT_TOOL("desktop-file-validate");
     std::vector<fs::path> launchers = SourceFiles("desktop", ".desktop");
-    ASSERT_EQ(launchers.size(), 4u);
+    ASSERT_EQ(launchers.size(), 5u);
     for (const fs::path& launcher : launchers) {
         ChildResult checked = RunChild({"desktop-file-validate", launcher.string()});
         EXPECT_EQ(checked.exitCode, 0) << launcher;
@@ -167,6 +172,25 @@ TEST_F(Installation, LaunchersAndFileTypesPassValidation) {
         EXPECT_TRUE(fs::exists(dir / "mime/application/x-zel-backup.xml"));
         EXPECT_TRUE(fs::exists(dir / "mime/application/x-zel-section.xml"));
     }
+}
+
+// What each launcher and each of its actions starts: a complete backup can be sent to the
+// ZEL from the menu (zelpush's action) and from the file itself, beside splitting it.
+TEST_F(Installation, LaunchersStartTheRunTheirNamesPromise) {
+    const std::pair<const char*, std::vector<std::string>> kLaunchers[] = {
+        {"zelpull.desktop", {"\nExec=zelpull", "\nExec=zelpull /f", "\nExec=zelpull /b"}},
+        {"zelpush.desktop", {"\nExec=zelpush", "\nExec=zelpush /f", "\nExec=zelpush /b"}},
+        {"zelpush-section.desktop", {"\nExec=zelpush /f %f"}},
+        {"zelupload-backup.desktop", {"\nExec=zelpush /b %f"}},
+        {"zelsever.desktop", {"\nExec=zelsever %f"}},
+    };
+    for (const auto& [name, commands] : kLaunchers) {
+        std::string launcher = ReadFileBytes(fs::path(ZEL_SOURCE_DIR) / "desktop" / name);
+        EXPECT_EQ(Matches(launcher, "\nExec=[^\n]*"), commands) << name;
+    }
+    std::string send = ReadFileBytes(fs::path(ZEL_SOURCE_DIR) / "desktop/zelupload-backup.desktop");
+    EXPECT_NE(send.find("\nName=Poslat do ZELa\n"), std::string::npos);
+    EXPECT_NE(send.find("\nMimeType=application/x-zel-backup;\n"), std::string::npos);
 }
 
 TEST_F(Installation, LaunchersAndFileTypesNameIconsOfTheirOwn) {

@@ -5,15 +5,22 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "harness.h"
 
 namespace {
 
-// The Windows programs write their usage to a file in Windows-1250, as Windows does.
-std::string Utf8FromWindows1250(std::string text) {
-    iconv_t convert = iconv_open("UTF-8", "WINDOWS-1250");
+// The Windows programs write their usage to a file as `type` in a Czech console shows it:
+// CP852, each line ending in CRLF.
+std::string Utf8FromConsoleFile(std::string text) {
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+              static_cast<std::ptrdiff_t>(std::count(text.begin(), text.end(), '\r')));
+    EXPECT_EQ(text.find("\r\r"), std::string::npos);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    iconv_t convert = iconv_open("UTF-8", "CP852");
     std::string utf8(text.size() * 3, '\0');
     char* in = text.data();
     char* out = utf8.data();
@@ -77,7 +84,7 @@ TEST_F(Help, EachProgramAnswersHelpAndVersionAndNothingElse) {
             SCOPED_TRACE(program + " " + arguments[0]);
             RunResult run = Run(program, arguments);
             if (UnderWine()) {
-                run.output = Utf8FromWindows1250(run.output);
+                run.output = Utf8FromConsoleFile(run.output);
             }
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(run.output.rfind("Použití: " + program + " ", 0), 0u) << run.output;

@@ -1,6 +1,8 @@
 // Reads what Windows itself reads from an installed file, for the installer's test under wine:
 //   zel_install_probe link FILE.lnk   target, arguments and start folder of a shortcut
-//   zel_install_probe exe FILE.exe    the version resource's texts and the number of icons
+//   zel_install_probe exe FILE.exe    the version resource's texts, the number of icons, and
+//                                     what its manifest declares (supportedOS, dpiAware)
+//   zel_install_probe icon FILE       the number of icons in a file (.ico, .exe)
 // One "key=value" line each, in UTF-8.
 #include <objbase.h>
 #include <shlobj.h>
@@ -43,6 +45,36 @@ int Link(const wchar_t* path) {
     return 0;
 }
 
+// The Windows versions the manifest (RT_MANIFEST, 24) names and its DPI awareness, as
+// Windows reads it.
+void PrintManifest(const wchar_t* path) {
+    HMODULE module =
+        LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HRSRC found = module != nullptr
+                      ? FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))
+                      : nullptr;
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const char* bytes =
+        loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    std::string manifest =
+        bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : "";
+    int versions = 0;
+    for (size_t at = manifest.find("<supportedOS "); at != std::string::npos;
+         at = manifest.find("<supportedOS ", at + 1)) {
+        ++versions;
+    }
+    std::printf("supportedOS=%d\n", versions);
+    size_t aware = manifest.find("<dpiAware ");
+    size_t value = aware != std::string::npos ? manifest.find('>', aware) : std::string::npos;
+    size_t end = value != std::string::npos ? manifest.find('<', value) : std::string::npos;
+    std::printf("dpiAware=%s\n", end != std::string::npos
+                                     ? manifest.substr(value + 1, end - value - 1).c_str()
+                                     : "");
+    if (module != nullptr) {
+        FreeLibrary(module);
+    }
+}
+
 int Exe(const wchar_t* path) {
     DWORD size = GetFileVersionInfoSizeW(path, nullptr);
     std::vector<char> info(size);
@@ -78,6 +110,7 @@ int Exe(const wchar_t* path) {
                        : L"");
     }
     std::printf("icons=%u\n", ExtractIconExW(path, -1, nullptr, nullptr, 0));
+    PrintManifest(path);
     return 0;
 }
 
@@ -90,6 +123,10 @@ int main() {
         return Link(argv[2]);
     if (count == 3 && std::wstring(argv[1]) == L"exe")
         return Exe(argv[2]);
-    std::fprintf(stderr, "usage: zel_install_probe link FILE.lnk | exe FILE.exe\n");
+    if (count == 3 && std::wstring(argv[1]) == L"icon") {
+        std::printf("icons=%u\n", ExtractIconExW(argv[2], -1, nullptr, nullptr, 0));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: zel_install_probe link FILE.lnk | exe FILE.exe | icon FILE\n");
     return 2;
 }

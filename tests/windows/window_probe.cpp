@@ -1,8 +1,9 @@
 // Reads the progress window of a Windows program as a person sees it, from another process
 // of the same wine: `zel_window_probe.exe look SECONDS [WORDS]` waits for the window (whose
 // text holds WORDS), prints its title, its text, the kind of its bar and its button's
-// text (UTF-8, one a line); `storno SECONDS` presses the button. Ends with 1 (and "no window") when
-// no window came within SECONDS.
+// text (UTF-8, one a line); `storno SECONDS` presses the button. `box SECONDS` waits for a
+// message box and prints its title, its controls and its default button; `enter SECONDS`
+// presses its default button. Ends with 1 (and "no window") when no window came within SECONDS.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -48,11 +49,49 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     return TRUE;
 }
 
+// A message box once it shows, read as a person sees it, or its default button pressed.
+int ReadBox(int seconds, bool press) {
+    HWND box = nullptr;
+    for (int tries = 0; tries < seconds * 10 && box == nullptr; ++tries) {
+        box = FindWindowW(L"#32770", nullptr);
+        if (box == nullptr || !IsWindowVisible(box)) {
+            box = nullptr;
+            Sleep(100);
+        }
+    }
+    if (box == nullptr) {
+        std::printf("no window\n");
+        return 1;
+    }
+    Sleep(300);  // shown: what it says now is what a person reads
+    // The default button is the one drawn as such (BS_DEFPUSHBUTTON).
+    HWND button = nullptr;
+    for (HWND child = FindWindowExW(box, nullptr, L"Button", nullptr); child != nullptr;
+         child = FindWindowExW(box, child, L"Button", nullptr)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) {
+            button = child;
+        }
+    }
+    if (!press) {
+        std::printf("title: %s\n", Utf8(TextOf(box)).c_str());
+        EnumChildWindows(box, PrintChild, 0);
+        std::printf("default: %s\n", button != nullptr ? Utf8(TextOf(button)).c_str() : "none");
+        std::fflush(stdout);
+    } else if (button != nullptr) {
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string action = argc > 1 ? argv[1] : "look";
     int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    if (action == "box" || action == "enter") {
+        return ReadBox(seconds, action == "enter");
+    }
     std::wstring awaited = argc > 3 ? Wide(argv[3]) : L"";
     // The window is there before its controls: it counts once its bar is drawn, and its text
     // holds the awaited words.
