@@ -36,7 +36,7 @@ void SaveLoop(ReceiverRun& run) {
             ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", run.proposedName), kStyleError);
         } else if (ShowBox(
                        Ansi("POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?"),
-                       kStyleWarningQuestion) == IDYES) {
+                       kStyleWarningQuestionNoByDefault) == IDYES) {
             DeleteReceiveTargets();
             return;
         }

@@ -70,6 +70,9 @@ int AnswerBox(const BoxQuestion& box) {
         default:
             arguments.push_back("--ok-label=OK");  // no mnemonics in zenity's --info
     }
+    if (buttons.size() > 1 && DefaultButton(box.style) != buttons.front()) {
+        arguments.push_back("--default-cancel");  // Enter then picks No or Cancel
+    }
     std::string output;
     int exitCode = RunZenity(arguments, output);
     if (exitCode < 0) {

@@ -173,6 +173,23 @@ TEST_F(FakeZenity, EachStyleGetsItsIconButtonsAndAnswer) {
          {"--question", "--icon-name=dialog-warning", "--ok-label=_Ano", "--cancel-label=_Ne"},
          6,
          7},
+        // The second button as the default: Enter picks No (or Cancel).
+        {52 | 0x100,
+         {"--question", "--icon-name=dialog-warning", "--ok-label=_Ano", "--cancel-label=_Ne",
+          "--default-cancel"},
+         6,
+         7},
+        {36 | 0x100,
+         {"--question", "--icon-name=dialog-question", "--ok-label=_Ano", "--cancel-label=_Ne",
+          "--default-cancel"},
+         6,
+         7},
+        {1 | 0x100,
+         {"--question", "--icon-name=dialog-question", "--ok-label=_OK", "--cancel-label=_Storno",
+          "--default-cancel"},
+         1,
+         2},
+        {64 | 0x100, {"--info", "--icon-name=dialog-information", "--ok-label=OK"}, 1, 1},
     };
     const std::string text = "POZOR! <b>Soubor</b> & \"x\" $HOME `id`\n\nChcete?";
     for (const Case& c : cases) {
@@ -233,7 +250,7 @@ TEST_F(FakeZenity, ReplacingIsAskedAfterTheDefaultExtensionIsAdded) {
                            "--question", "--title=Uložit",
                            "--text=" + data + "/exist.txt již existuje.\nChcete jej nahradit?",
                            "--no-markup", "--icon-name=dialog-warning", "--ok-label=_Ano",
-                           "--cancel-label=_Ne"}));
+                           "--cancel-label=_Ne", "--default-cancel"}));
     EXPECT_EQ(Call(2)[3], "--filename=" + data + "/exist.txt");
     EXPECT_EQ(no.output, "cancel\n");
     EXPECT_EQ(ReadFileBytes(dir / "data" / "exist.txt"), "old");
@@ -858,6 +875,10 @@ TEST_F(RealDesktop, EachKindOfBoxAnswersToItsKeys) {
         {36, "alt+n", "answer 7", ""},
         {52, "Escape", "answer 7", "box-warning-question"},
         {52, "alt+a", "answer 6", ""},
+        // A question whose Yes throws data away: Enter is No, Yes takes its own key.
+        {52 | 0x100, "Return", "answer 7", "box-warning-question-no-by-default"},
+        {52 | 0x100, "alt+a", "answer 6", ""},
+        {36 | 0x100, "Return", "answer 7", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.style) + " " + c.key);
@@ -954,7 +975,8 @@ TEST_F(RealDesktop, NameStartingWithATildeLandsInTheFolderShown) {
 
 TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {
     std::string data = (dir / "data").string();
-    for (const std::string reply : {"alt+n", "Return"}) {
+    // Enter is No, as alt+n: replacing takes alt+a.
+    for (const std::string reply : {"alt+n", "Return", "alt+a"}) {
         StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
                     "textové soubory (*.txt)", "*.txt"});
         std::string chooser = WaitForWindow("uložit jako");
@@ -968,7 +990,7 @@ TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {
             Screenshot("save-replace");
         }
         Keys(question, {reply});
-        if (reply == "alt+n") {
+        if (reply != "alt+a") {
             // No: the chooser comes back on that name; Cancel leaves the file alone.
             std::string again = WaitForWindow("uložit jako", question);
             ASSERT_FALSE(again.empty());
