@@ -53,7 +53,8 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& strings) {
     return pointers;
 }
 
-ChildResult RunChild(const std::vector<std::string>& argv) {
+ChildResult RunChild(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& environment) {
     ChildResult result;
     int outPipe[2];
     int errPipe[2];
@@ -71,8 +72,10 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     std::vector<char*> pointers = ArgumentPointers(argv);
+    std::vector<char*> variables = ArgumentPointers(environment);
     pid_t pid = -1;
-    int failed = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    int failed = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(),
+                              environment.empty() ? environ : variables.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);

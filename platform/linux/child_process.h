@@ -12,8 +12,10 @@ struct ChildResult {
 };
 
 // Runs argv[0] (looked up in PATH) with standard input from /dev/null, and collects what it
-// writes on standard output and standard error.
-ChildResult RunChild(const std::vector<std::string>& argv);
+// writes on standard output and standard error. It gets `environment` ("NAME=value" each)
+// when one is given, else the program's own.
+ChildResult RunChild(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& environment = {});
 
 // The null-ended list of pointers that posix_spawn takes for its arguments and environment;
 // valid while `strings` lives.

@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "ui.h"
+#include "zenity_environment.h"
 
 namespace {
 
@@ -33,15 +34,19 @@ const char* IconName(UINT style) {
 }
 
 // Runs zenity; the exit code (0 accept, 1 cancel or close), or -1 when no window came.
-int RunZenity(const std::vector<std::string>& arguments, std::string& output) {
+int RunZenity(const std::vector<std::string>& arguments, std::string& output,
+              std::string* errors = nullptr) {
     if (!zenityFailed) {
         std::vector<std::string> argv = {"zenity"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        ChildResult result = RunChild(argv);
+        ChildResult result = RunChild(argv, ZenityEnvironment());
         // GTK ends with 1 when it cannot reach the display, as for Cancel: tell them apart.
         bool noDisplay = result.errors.find("cannot open display") != std::string::npos;
         if (result.started && (result.exitCode == 0 || result.exitCode == 1) && !noDisplay) {
             output = result.output;
+            if (errors != nullptr) {
+                *errors = result.errors;
+            }
             return result.exitCode;
         }
         zenityFailed = true;
@@ -131,16 +136,17 @@ std::string FolderForTilde(const std::string& name) {
 }
 
 // A name the person confirms lands in the folder the chooser showed, also where it starts
-// with "~": what the chooser put beside a home folder for it is taken back to the folder the
-// dialog started in.
-std::string WhereTheDialogShowed(const std::string& chosen, const FileQuestion& dialog) {
+// with "~": what the chooser put beside a home folder for it is taken back to the folder it
+// showed (as the layer's module tells; else the folder the dialog started in).
+std::string WhereTheDialogShowed(const std::string& chosen, const FileQuestion& dialog,
+                                 const std::string& shownFolder) {
     std::string name = chosen.substr(chosen.find_last_of('/') + 1);
-    std::string start = ParentOf(StartingPoint(dialog));
-    if (name.empty() || name[0] != '~' || ParentOf(chosen) == start ||
+    std::string shown = !shownFolder.empty() ? shownFolder : ParentOf(StartingPoint(dialog));
+    if (name.empty() || name[0] != '~' || ParentOf(chosen) == shown ||
         ParentOf(chosen) != FolderForTilde(name)) {
         return chosen;
     }
-    return start + (start.back() == '/' ? "" : "/") + name;
+    return shown + (shown.back() == '/' ? "" : "/") + name;
 }
 
 std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
@@ -160,7 +166,8 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
                             ChooserPatterns(dialog.filter[i + 1]));
     }
     std::string output;
-    int exitCode = RunZenity(arguments, output);
+    std::string errors;
+    int exitCode = RunZenity(arguments, output, &errors);
     if (exitCode < 0) {
         return FallbackMode().answerFile(dialog);
     }
@@ -170,7 +177,7 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     if (exitCode != 0 || output.empty()) {
         return std::nullopt;
     }
-    return WhereTheDialogShowed(output, dialog);
+    return WhereTheDialogShowed(output, dialog, ChooserFolderOf(errors));
 }
 
 // The list's text is markup, with backslash escapes, and zenity has no switch against that:

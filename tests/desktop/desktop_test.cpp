@@ -814,6 +814,15 @@ class RealDesktop : public FlowTest {
               std::string(ZEL_ARTIFACT_DIR) + "/" + name + ".png"});
     }
 
+    // The mean lightness of the window (0 black to 1 white); 1 when it could not be measured.
+    double Lightness(const std::string& window) {
+        std::string shot = (dir / "window.png").string();
+        Tool({"import", "-display", display_, "-window", window, shot});
+        std::string figure =
+            Tool({"convert", shot, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"});
+        return figure.empty() ? 1.0 : std::stod(figure);
+    }
+
     // How far apart the lightest and the darkest pixel of a patch near the window's bottom-right
     // corner are (0 to 1): near 0 where nothing is drawn on the background; 1 when it could
     // not be measured.
@@ -971,6 +980,24 @@ TEST_F(RealDesktop, NameStartingWithATildeLandsInTheFolderShown) {
         Keys(window, {"Return"});
         EXPECT_EQ(Answer(), "path " + data + "/" + c.saved);
     }
+
+    // Moved into a subfolder first: the name lands in the folder shown, not where the dialog
+    // started nor beside the home folder.
+    environment["HOME"] = dir.string();
+    fs::create_directories(dir / "data" / "Zaloha ZEL");
+    StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
+                "textové soubory (*.txt)", "*.txt"});
+    std::string window = WaitForWindow("uložit jako");
+    ASSERT_FALSE(window.empty());
+    Keys(window, {"ctrl+a"});
+    TypeText(window, "Zaloha ZEL/");
+    Keys(window, {"Return"});
+    usleep(800 * 1000);
+    Keys(window, {"ctrl+a"});
+    TypeText(window, "~Zprava");
+    Screenshot("save-tilde-in-subfolder");
+    Keys(window, {"Return"});
+    EXPECT_EQ(Answer(), "path " + data + "/Zaloha ZEL/~Zprava.txt");
 }
 
 TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {
@@ -1039,6 +1066,11 @@ TEST_F(RealDesktop, FailureIsExplainedBelowTheBoxText) {
 TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
     std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
     environment["ZEL_INI"] = (dir / "win.ini").string();
+    // The person's own desktop settings: a dark theme and a large font, which the window keeps.
+    fs::create_directories(dir / "config" / "gtk-3.0");
+    std::ofstream(dir / "config" / "gtk-3.0" / "settings.ini")
+        << "[Settings]\ngtk-application-prefer-dark-theme=1\ngtk-font-name=Sans 16\n";
+    environment["XDG_CONFIG_HOME"] = (dir / "config").string();
     WriteFileBytes(dir / "data" / "device.txt", PatternBytes(40000, 9));
     WriteFileBytes(dir / "data" / "send.txt", PatternBytes(40000, 9));
     WriteFileBytes(dir / "data" / "old.txt", "kept");
@@ -1069,10 +1101,11 @@ TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
         ASSERT_FALSE(window.empty());
         usleep(1500 * 1000);  // some blocks in, so that the figures show
         Screenshot(c.screenshot);
-        // zenity's OK, greyed until the end that the program never waits for, is not drawn:
-        // where it sits the window shows only its background.
-        EXPECT_LT(Contrast(window, "70x24+15+12"), 0.05);
-        ClickNearBottom(window, -140, 25);  // Cancel, left of where zenity's OK sits
+        EXPECT_LT(Lightness(window), 0.4) << "the window ignores the dark theme of settings.ini";
+        // zenity's OK, greyed until the end that the program never waits for, is not there:
+        // Storno sits at the right, and left of it the window shows only its background.
+        EXPECT_LT(Contrast(window, "60x24+170+12"), 0.05);
+        ClickNearBottom(window, -40, 25);
         Answer();
         EXPECT_EQ(exitCode_, 130) << "as Ctrl-C ends it";
         FinishEmulator(sim);
