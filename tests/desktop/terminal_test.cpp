@@ -612,7 +612,7 @@ TEST_F(TerminalRun, HelpIsPrintedAndNothingElseHappens) {
     EXPECT_EQ(FinishTerminal(session), 0);
     EXPECT_EQ(session.output.rfind("Použití: zelpull [/f | /b] [SOUBOR]\r\n", 0), 0u)
         << session.output;
-    EXPECT_NE(session.output.find("Příručka: man zelpull\r\n"), std::string::npos);
+    EXPECT_NE(session.output.find("Příručka: man zelpull, průvodce /"), std::string::npos);
     EXPECT_EQ(session.output.find("CHYBA"), std::string::npos);
 }
 
