@@ -11,7 +11,7 @@ const char kFolderMark[] = "\nzel-chooser-folder:";
 }  // namespace
 
 std::vector<std::string> ZenityEnvironment() {
-    static const std::string module = InstalledFile("lib/zel-tools/zenity-hooks.so");
+    static const std::string module = InstalledFile("lib/zel-tools/gtk-3.0/zenity-hooks.so");
     std::vector<std::string> entries;
     std::string modules = "GTK_MODULES=" + module;
     for (char** entry = environ; *entry != nullptr; ++entry) {
