@@ -15,6 +15,10 @@ constexpr UINT kStyleQuestion = MB_ICONQUESTION | MB_YESNO;            // 36
 constexpr UINT kStyleWarning = MB_ICONEXCLAMATION | MB_OK;             // 48
 constexpr UINT kStyleWarningQuestion = MB_ICONEXCLAMATION | MB_YESNO;  // 52
 constexpr UINT kStyleSuccess = MB_ICONASTERISK | MB_OK;                // 64
+// A question whose Yes throws data away or replaces them: No is the default, so that Enter
+// (or a key meant for the box before) loses nothing.
+constexpr UINT kStyleQuestionNoByDefault = kStyleQuestion | MB_DEFBUTTON2;                // 292
+constexpr UINT kStyleWarningQuestionNoByDefault = kStyleWarningQuestion | MB_DEFBUTTON2;  // 308
 
 int ShowBox(const std::string& text, UINT style);
 std::string NumberText(int32_t value);

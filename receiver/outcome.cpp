@@ -52,7 +52,7 @@ void SaveLoop(ReceiverRun& run, const std::string& lineAdvice) {
             ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", run.proposedName), kStyleError);
         } else if (ShowBox(
                        Ansi("POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?"),
-                       kStyleWarningQuestion) == IDYES) {
+                       kStyleWarningQuestionNoByDefault) == IDYES) {
             DeleteReceiveTargets();
             return;
         }

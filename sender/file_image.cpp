@@ -56,7 +56,7 @@ FileImage LoadFileImage(const std::string& fileName) {
         ShowBox(JoinText({Ansi("POZOR! Ze souboru bylo načteno pouze "),
                           NumberText(static_cast<int32_t>(image.dataLength)),
                           Ansi(" bajtů! Pokračovat v přenosu?")}),
-                kStyleWarningQuestion) == IDNO) {
+                kStyleWarningQuestionNoByDefault) == IDNO) {
         EndRun();
     }
     return image;

@@ -27,7 +27,7 @@ std::string CreateSectionFolder(const std::string& backupPath) {
     }
     DWORD error = CreateDirectoryA(folder->c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
     if (error == ERROR_ALREADY_EXISTS &&
-        ShowBox(FolderExistsText(*folder), kStyleQuestion) == IDYES) {
+        ShowBox(FolderExistsText(*folder), kStyleQuestionNoByDefault) == IDYES) {
         error = ERROR_SUCCESS;
     }
     if (error == ERROR_ALREADY_EXISTS) {

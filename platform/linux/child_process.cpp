@@ -88,7 +88,8 @@ void EndChild(pid_t pid) {
     }
 }
 
-ChildResult Run(const std::vector<std::string>& argv, int stopFd) {
+ChildResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                int stopFd) {
     ChildResult result;
     int outPipe[2];
     int errPipe[2];
@@ -106,8 +107,10 @@ ChildResult Run(const std::vector<std::string>& argv, int stopFd) {
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     std::vector<char*> pointers = ArgumentPointers(argv);
+    std::vector<char*> variables = ArgumentPointers(environment);
     pid_t pid = -1;
-    int failed = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    int failed = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(),
+                              environment.empty() ? environ : variables.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -140,18 +143,20 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& strings) {
     return pointers;
 }
 
-ChildResult RunChild(const std::vector<std::string>& argv) {
-    return Run(argv, -1);
+ChildResult RunChild(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& environment) {
+    return Run(argv, environment, -1);
 }
 
-ChildResult RunChildUntilSignal(const std::vector<std::string>& argv) {
+ChildResult RunChildUntilSignal(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& environment) {
     int ends[2];
     if (stopRead < 0 && pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
         stopRead = ends[0];
         stopWrite = ends[1];
     }
     if (stopRead < 0) {
-        return RunChild(argv);
+        return RunChild(argv, environment);
     }
     char drained[16];
     while (read(stopRead, drained, sizeof drained) > 0) {
@@ -170,7 +175,7 @@ ChildResult RunChildUntilSignal(const std::vector<std::string>& argv) {
         sigemptyset(&action.sa_mask);
         replaced[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
     }
-    ChildResult result = Run(argv, stopRead);
+    ChildResult result = Run(argv, environment, stopRead);
     for (int i = 0; i < 3; ++i) {
         if (replaced[i]) {
             sigaction(kEndingSignals[i], &previous[i], nullptr);

@@ -126,7 +126,7 @@ std::optional<std::string> AskForFile(const UiMode& mode, FileQuestion dialog) {
         if (dialog.save && exists && (dialog.flags & OFN_OVERWRITEPROMPT)) {
             BoxQuestion replace{dialog.title.empty() ? "Uložit jako" : dialog.title,
                                 path + " již existuje.\nChcete jej nahradit?",
-                                MB_ICONEXCLAMATION | MB_YESNO};
+                                MB_ICONEXCLAMATION | MB_YESNO | MB_DEFBUTTON2};
             if (mode.answerBox(replace) != IDYES) {
                 continue;
             }

@@ -3,21 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <vector>
 
 #include "child_process.h"
 #include "progress_text.h"
 #include "text_boundary.h"
-#include "win32.h"
 #include "write_all.h"
-
-extern char** environ;
+#include "zenity_environment.h"
 
 namespace {
 
@@ -66,42 +62,6 @@ bool CouldNotShow(int errors) {
     return text.find("cannot open display") != std::string::npos;
 }
 
-// zenity's progress window has an OK button that stays greyed until the end, which the program
-// never waits for: a style sheet of our own makes that inert button invisible. GTK reads it from
-// the configuration folder that XDG_CONFIG_HOME names, so the window gets a private one; ""
-// when it cannot be written, and the window shows as zenity draws it.
-std::string StyleFolder() {
-    char temp[4096];
-    DWORD length = GetTempPathA(sizeof temp, temp);
-    if (length == 0 || length >= sizeof temp) {
-        return "";
-    }
-    std::string folder = SystemFromAnsi(std::string(temp, length)) + "progress-window";
-    std::string sheet = folder + "/gtk-3.0";
-    if ((mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ||
-        (mkdir(sheet.c_str(), 0700) != 0 && errno != EEXIST)) {
-        return "";
-    }
-    std::ofstream out(sheet + "/gtk.css");
-    out << "dialog button:disabled { opacity: 0; }\n";
-    return out ? folder : "";
-}
-
-// The program's environment, with the window's own configuration folder when there is one.
-std::vector<std::string> WindowEnvironment() {
-    std::vector<std::string> entries;
-    std::string style = StyleFolder();
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (style.empty() || std::string(*entry).rfind("XDG_CONFIG_HOME=", 0) != 0) {
-            entries.emplace_back(*entry);
-        }
-    }
-    if (!style.empty()) {
-        entries.push_back("XDG_CONFIG_HOME=" + style);
-    }
-    return entries;
-}
-
 bool Open(const std::string& title, const std::string& text, bool pulsating) {
     int ends[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};  // input, watch, errors
     for (auto& pair : ends) {
@@ -120,7 +80,8 @@ bool Open(const std::string& title, const std::string& text, bool pulsating) {
         "--no-markup", "--width=460", "--cancel-label=Storno"};
     argv.push_back(pulsating ? "--pulsate" : "--percentage=0");
     std::vector<char*> pointers = ArgumentPointers(argv);
-    std::vector<std::string> environment = WindowEnvironment();
+    // The layer's module hides zenity's OK, greyed until an end the program never waits for.
+    std::vector<std::string> environment = ZenityEnvironment();
     std::vector<char*> variables = ArgumentPointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "interrupts.h"
 #include "ui.h"
+#include "zenity_environment.h"
 
 namespace {
 
@@ -34,11 +35,12 @@ const char* IconName(UINT style) {
 }
 
 // Runs zenity; the exit code (0 accept, 1 cancel or close), or -1 when no window came.
-int RunZenity(const std::vector<std::string>& arguments, std::string& output) {
+int RunZenity(const std::vector<std::string>& arguments, std::string& output,
+              std::string* errors = nullptr) {
     if (!zenityFailed) {
         std::vector<std::string> argv = {"zenity"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        ChildResult result = RunChildUntilSignal(argv);
+        ChildResult result = RunChildUntilSignal(argv, ZenityEnvironment());
         if (result.signal != 0) {
             // The window is gone; the run ends here and cleans up, as at the terminal.
             EndIfInterrupted();
@@ -48,6 +50,9 @@ int RunZenity(const std::vector<std::string>& arguments, std::string& output) {
         bool noDisplay = result.errors.find("cannot open display") != std::string::npos;
         if (result.started && (result.exitCode == 0 || result.exitCode == 1) && !noDisplay) {
             output = result.output;
+            if (errors != nullptr) {
+                *errors = result.errors;
+            }
             return result.exitCode;
         }
         zenityFailed = true;
@@ -75,6 +80,9 @@ int AnswerBox(const BoxQuestion& box) {
             break;
         default:
             arguments.push_back("--ok-label=OK");  // no mnemonics in zenity's --info
+    }
+    if (buttons.size() > 1 && DefaultButton(box.style) != buttons.front()) {
+        arguments.push_back("--default-cancel");  // Enter then picks No or Cancel
     }
     std::string output;
     int exitCode = RunZenity(arguments, output);
@@ -134,16 +142,17 @@ std::string FolderForTilde(const std::string& name) {
 }
 
 // A name the person confirms lands in the folder the chooser showed, also where it starts
-// with "~": what the chooser put beside a home folder for it is taken back to the folder the
-// dialog started in.
-std::string WhereTheDialogShowed(const std::string& chosen, const FileQuestion& dialog) {
+// with "~": what the chooser put beside a home folder for it is taken back to the folder it
+// showed (as the layer's module tells; else the folder the dialog started in).
+std::string WhereTheDialogShowed(const std::string& chosen, const FileQuestion& dialog,
+                                 const std::string& shownFolder) {
     std::string name = chosen.substr(chosen.find_last_of('/') + 1);
-    std::string start = ParentOf(StartingPoint(dialog));
-    if (name.empty() || name[0] != '~' || ParentOf(chosen) == start ||
+    std::string shown = !shownFolder.empty() ? shownFolder : ParentOf(StartingPoint(dialog));
+    if (name.empty() || name[0] != '~' || ParentOf(chosen) == shown ||
         ParentOf(chosen) != FolderForTilde(name)) {
         return chosen;
     }
-    return start + (start.back() == '/' ? "" : "/") + name;
+    return shown + (shown.back() == '/' ? "" : "/") + name;
 }
 
 std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
@@ -163,7 +172,8 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
                             ChooserPatterns(dialog.filter[i + 1]));
     }
     std::string output;
-    int exitCode = RunZenity(arguments, output);
+    std::string errors;
+    int exitCode = RunZenity(arguments, output, &errors);
     if (exitCode < 0) {
         return FallbackMode().answerFile(dialog);
     }
@@ -173,7 +183,7 @@ std::optional<std::string> AnswerFile(const FileQuestion& dialog) {
     if (exitCode != 0 || output.empty()) {
         return std::nullopt;
     }
-    return WhereTheDialogShowed(output, dialog);
+    return WhereTheDialogShowed(output, dialog, ChooserFolderOf(errors));
 }
 
 // The list's text is markup, with backslash escapes, and zenity has no switch against that:

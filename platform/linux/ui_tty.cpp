@@ -95,6 +95,7 @@ std::string Heading(const std::string& text) {
 int AnswerBox(const BoxQuestion& box) {
     std::vector<int> buttons = ButtonsOf(box.style);
     int dismiss = DismissButton(box.style);
+    int enter = DefaultButton(box.style);
     std::string prompt = "  ";
     if (buttons.size() == 1) {
         prompt += "[Enter] OK ";
@@ -102,7 +103,7 @@ int AnswerBox(const BoxQuestion& box) {
         for (int code : buttons) {
             prompt += std::string(ButtonFor(code).label) + "  ";
         }
-        prompt += "(Enter: " + Plain(ButtonFor(buttons.front()).label) +
+        prompt += "(Enter: " + Plain(ButtonFor(enter).label) +
                   ", Esc: " + Plain(ButtonFor(dismiss).label) + ") ";
     }
     // An explanation already stands just above when standard error is this terminal.
@@ -118,7 +119,7 @@ int AnswerBox(const BoxQuestion& box) {
         if (input != TerminalInput::Text || key == '\x1b') {
             chosen = dismiss;
         } else if (key == '\n' || buttons.size() == 1) {
-            chosen = buttons.front();
+            chosen = enter;
         } else {
             for (int code : buttons) {
                 for (const char* k = ButtonFor(code).keys; *k != '\0'; ++k) {

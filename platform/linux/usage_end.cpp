@@ -1,6 +1,19 @@
 // The Linux end of the usage texts: the settings file of ZEL_INI or the user's folder, the
-// device behind a COM port, the environment the layer reads, signals, and the manual pages.
+// device behind a COM port, the environment the layer reads, signals, the manual pages and
+// the guide.
 #include "usage_end.h"
+
+#include "installed_files.h"
+
+namespace {
+
+// The manual page and, where it is installed, the short Czech guide.
+std::string ReadMore(const std::string& command) {
+    std::string guide = InstalledFile("share/doc/zel-tools/navod.txt");
+    return "Příručka: man " + command + (guide.empty() ? "" : ", průvodce " + guide) + "\n";
+}
+
+}  // namespace
 
 std::string SettingsFileUsage() {
     return "soubor ZEL_INI, jinak ~/.config/zel/win.ini";
@@ -19,9 +32,8 @@ std::string TransferUsageEnd(const std::string& command) {
            "Návratový kód: 0 na konci každého běhu (i po chybovém hlášení nebo zrušení);\n"
            "125, když chybí odpověď a není se koho zeptat; 128 + číslo signálu po Ctrl-C;\n"
            "jinak číslo běhové chyby („Runtime error N“).\n"
-           "\n"
-           "Příručka: man " +
-           command + "\n";
+           "\n" +
+           ReadMore(command);
 }
 
 std::string SplitterUsageEnd() {
@@ -32,6 +44,6 @@ std::string SplitterUsageEnd() {
            "Návratový kód: 0 na konci každého běhu (i po chybovém hlášení nebo zrušení);\n"
            "125, když chybí odpověď a není se koho zeptat; jinak číslo běhové chyby\n"
            "(„Runtime error N“).\n"
-           "\n"
-           "Příručka: man zelsever\n";
+           "\n" +
+           ReadMore("zelsever");
 }

@@ -22,6 +22,12 @@ std::vector<int> ButtonsOf(UINT style) {
     }
 }
 
+int DefaultButton(UINT style) {
+    std::vector<int> buttons = ButtonsOf(style);
+    size_t chosen = (style & MB_DEFMASK) >> 8;
+    return chosen < buttons.size() ? buttons[chosen] : buttons.front();
+}
+
 int DismissButton(UINT style) {
     switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL:

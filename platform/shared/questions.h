@@ -32,6 +32,8 @@ std::string TextWithExplanation(const BoxQuestion& box);
 // The buttons a style offers, in order: IDOK, IDCANCEL, IDYES, IDNO.
 std::vector<int> ButtonsOf(UINT style);
 const char* ButtonWord(int button);
+// The button Enter stands for: the one MB_DEFBUTTON2 and the like name, else the first.
+int DefaultButton(UINT style);
 // The button Esc, Ctrl-C or the close button stands for: Cancel where there is one, No in a
 // Yes/No box (which cannot be closed), else OK.
 int DismissButton(UINT style);

@@ -173,6 +173,23 @@ TEST_F(FakeZenity, EachStyleGetsItsIconButtonsAndAnswer) {
          {"--question", "--icon-name=dialog-warning", "--ok-label=_Ano", "--cancel-label=_Ne"},
          6,
          7},
+        // The second button as the default: Enter picks No (or Cancel).
+        {52 | 0x100,
+         {"--question", "--icon-name=dialog-warning", "--ok-label=_Ano", "--cancel-label=_Ne",
+          "--default-cancel"},
+         6,
+         7},
+        {36 | 0x100,
+         {"--question", "--icon-name=dialog-question", "--ok-label=_Ano", "--cancel-label=_Ne",
+          "--default-cancel"},
+         6,
+         7},
+        {1 | 0x100,
+         {"--question", "--icon-name=dialog-question", "--ok-label=_OK", "--cancel-label=_Storno",
+          "--default-cancel"},
+         1,
+         2},
+        {64 | 0x100, {"--info", "--icon-name=dialog-information", "--ok-label=OK"}, 1, 1},
     };
     const std::string text = "POZOR! <b>Soubor</b> & \"x\" $HOME `id`\n\nChcete?";
     for (const Case& c : cases) {
@@ -233,7 +250,7 @@ TEST_F(FakeZenity, ReplacingIsAskedAfterTheDefaultExtensionIsAdded) {
                            "--question", "--title=Uložit",
                            "--text=" + data + "/exist.txt již existuje.\nChcete jej nahradit?",
                            "--no-markup", "--icon-name=dialog-warning", "--ok-label=_Ano",
-                           "--cancel-label=_Ne"}));
+                           "--cancel-label=_Ne", "--default-cancel"}));
     EXPECT_EQ(Call(2)[3], "--filename=" + data + "/exist.txt");
     EXPECT_EQ(no.output, "cancel\n");
     EXPECT_EQ(ReadFileBytes(dir / "data" / "exist.txt"), "old");
@@ -831,6 +848,15 @@ class RealDesktop : public FlowTest {
               std::string(ZEL_ARTIFACT_DIR) + "/" + name + ".png"});
     }
 
+    // The mean lightness of the window (0 black to 1 white); 1 when it could not be measured.
+    double Lightness(const std::string& window) {
+        std::string shot = (dir / "window.png").string();
+        Tool({"import", "-display", display_, "-window", window, shot});
+        std::string figure =
+            Tool({"convert", shot, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"});
+        return figure.empty() ? 1.0 : std::stod(figure);
+    }
+
     // How far apart the lightest and the darkest pixel of a patch near the window's bottom-right
     // corner are (0 to 1): near 0 where nothing is drawn on the background; 1 when it could
     // not be measured.
@@ -894,6 +920,10 @@ TEST_F(RealDesktop, EachKindOfBoxAnswersToItsKeys) {
         {36, "alt+n", "answer 7", ""},
         {52, "Escape", "answer 7", "box-warning-question"},
         {52, "alt+a", "answer 6", ""},
+        // A question whose Yes throws data away: Enter is No, Yes takes its own key.
+        {52 | 0x100, "Return", "answer 7", "box-warning-question-no-by-default"},
+        {52 | 0x100, "alt+a", "answer 6", ""},
+        {36 | 0x100, "Return", "answer 7", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.style) + " " + c.key);
@@ -986,11 +1016,30 @@ TEST_F(RealDesktop, NameStartingWithATildeLandsInTheFolderShown) {
         Keys(window, {"Return"});
         EXPECT_EQ(Answer(), "path " + data + "/" + c.saved);
     }
+
+    // Moved into a subfolder first: the name lands in the folder shown, not where the dialog
+    // started nor beside the home folder.
+    environment["HOME"] = dir.string();
+    fs::create_directories(dir / "data" / "Zaloha ZEL");
+    StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
+                "textové soubory (*.txt)", "*.txt"});
+    std::string window = WaitForWindow("uložit jako");
+    ASSERT_FALSE(window.empty());
+    Keys(window, {"ctrl+a"});
+    TypeText(window, "Zaloha ZEL/");
+    Keys(window, {"Return"});
+    usleep(800 * 1000);
+    Keys(window, {"ctrl+a"});
+    TypeText(window, "~Zprava");
+    Screenshot("save-tilde-in-subfolder");
+    Keys(window, {"Return"});
+    EXPECT_EQ(Answer(), "path " + data + "/Zaloha ZEL/~Zprava.txt");
 }
 
 TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {
     std::string data = (dir / "data").string();
-    for (const std::string reply : {"alt+n", "Return"}) {
+    // Enter is No, as alt+n: replacing takes alt+a.
+    for (const std::string reply : {"alt+n", "Return", "alt+a"}) {
         StartProbe({"save", "Soubor z ZELa uložit jako", data, "ZPRAVA.txt", "txt", "0x8806",
                     "textové soubory (*.txt)", "*.txt"});
         std::string chooser = WaitForWindow("uložit jako");
@@ -1004,7 +1053,7 @@ TEST_F(RealDesktop, SaveDialogAsksBeforeReplacing) {
             Screenshot("save-replace");
         }
         Keys(question, {reply});
-        if (reply == "alt+n") {
+        if (reply != "alt+a") {
             // No: the chooser comes back on that name; Cancel leaves the file alone.
             std::string again = WaitForWindow("uložit jako", question);
             ASSERT_FALSE(again.empty());
@@ -1053,6 +1102,11 @@ TEST_F(RealDesktop, FailureIsExplainedBelowTheBoxText) {
 TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
     std::ofstream(dir / "win.ini") << "[ZEL]\nHint=0\n";
     environment["ZEL_INI"] = (dir / "win.ini").string();
+    // The person's own desktop settings: a dark theme and a large font, which the window keeps.
+    fs::create_directories(dir / "config" / "gtk-3.0");
+    std::ofstream(dir / "config" / "gtk-3.0" / "settings.ini")
+        << "[Settings]\ngtk-application-prefer-dark-theme=1\ngtk-font-name=Sans 16\n";
+    environment["XDG_CONFIG_HOME"] = (dir / "config").string();
     WriteFileBytes(dir / "data" / "device.txt", PatternBytes(40000, 9));
     WriteFileBytes(dir / "data" / "send.txt", PatternBytes(40000, 9));
     WriteFileBytes(dir / "data" / "old.txt", "kept");
@@ -1083,10 +1137,11 @@ TEST_F(RealDesktop, ProgressWindowShowsTheTransferAndItsCancelEndsTheRun) {
         ASSERT_FALSE(window.empty());
         usleep(1500 * 1000);  // some blocks in, so that the figures show
         Screenshot(c.screenshot);
-        // zenity's OK, greyed until the end that the program never waits for, is not drawn:
-        // where it sits the window shows only its background.
-        EXPECT_LT(Contrast(window, "70x24+15+12"), 0.05);
-        ClickNearBottom(window, -140, 25);  // Cancel, left of where zenity's OK sits
+        EXPECT_LT(Lightness(window), 0.4) << "the window ignores the dark theme of settings.ini";
+        // zenity's OK, greyed until the end that the program never waits for, is not there:
+        // Storno sits at the right, and left of it the window shows only its background.
+        EXPECT_LT(Contrast(window, "60x24+170+12"), 0.05);
+        ClickNearBottom(window, -40, 25);
         Answer();
         EXPECT_EQ(exitCode_, 130) << "as Ctrl-C ends it";
         FinishEmulator(sim);

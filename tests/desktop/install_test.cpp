@@ -86,6 +86,15 @@ TEST_F(Installation, PutsEachBuiltProgramWithItsPageAndLauncherInPlace) {
     EXPECT_TRUE(fs::exists(icons / "apps/zel.svg"));
     EXPECT_TRUE(fs::exists(icons / "mimetypes/application-x-zel-backup.svg"));
     EXPECT_TRUE(fs::exists(icons / "mimetypes/application-x-zel-section.svg"));
+    // The module for the zenity windows, and the Czech guide, which the installed program's
+    // usage names where it lies under the same prefix.
+    EXPECT_TRUE(fs::exists(prefix / "lib/zel-tools/gtk-3.0/zenity-hooks.so"));
+    fs::path guide = fs::weakly_canonical(prefix / "share/doc/zel-tools/navod.txt");
+    EXPECT_EQ(ReadFileBytes(guide), ReadFileBytes(fs::path(ZEL_SOURCE_DIR) / "desktop/navod.txt"));
+    std::string usage = RunChild({(prefix / "bin/zelpull").string(), "--help"}).output;
+    EXPECT_NE(usage.find("Příručka: man zelpull, průvodce " + guide.string() + "\n"),
+              std::string::npos)
+        << usage;
     // Straight onto a system the desktop learns the file types at once.
     if (NeededToolFound("update-mime-database")) {
         std::string globs = ReadFileBytes(prefix / "share/mime/globs2");

@@ -56,11 +56,29 @@ TEST_F(Terminal, OneKeyAnswersEachKindOfBox) {
         int answer;
     };
     const Case cases[] = {
-        {36, {"a"}, 6},          {36, {"N"}, 7},    {36, {"\r"}, 6},   {36, {"\x1b"}, 7},
-        {36, {"\x03"}, 7},       {36, {"\x04"}, 7}, {52, {"y"}, 6},    {52, {"x", "n"}, 7},
-        {1, {"\r"}, 1},          {1, {"s"}, 2},     {1, {"\x03"}, 2},  {1, {"\x04"}, 2},
+        {36, {"a"}, 6},
+        {36, {"N"}, 7},
+        {36, {"\r"}, 6},
+        {36, {"\x1b"}, 7},
+        {36, {"\x03"}, 7},
+        {36, {"\x04"}, 7},
+        {52, {"y"}, 6},
+        {52, {"x", "n"}, 7},
+        {1, {"\r"}, 1},
+        {1, {"s"}, 2},
+        {1, {"\x03"}, 2},
+        {1, {"\x04"}, 2},
         {1, {"\x1b[A", "o"}, 1},  // a cursor key is not Esc
-        {0, {"\x03"}, 1},        {16, {"\r"}, 1},   {48, {"\x1b"}, 1}, {64, {" "}, 1},
+        {0, {"\x03"}, 1},
+        {16, {"\r"}, 1},
+        {48, {"\x1b"}, 1},
+        {64, {" "}, 1},
+        // No (or Cancel) as the default: Enter picks it, the other keys are as before.
+        {52 | 0x100, {"\r"}, 7},
+        {52 | 0x100, {"a"}, 6},
+        {36 | 0x100, {"\r"}, 7},
+        {1 | 0x100, {"\r"}, 2},
+        {64 | 0x100, {"\r"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style) + " keys " + c.keys.front());
@@ -88,6 +106,12 @@ TEST_F(Terminal, PromptsNameTheButtonsAndTheDefault) {
     ASSERT_TRUE(WaitForOutput(session, "answer 7"));
     EXPECT_NE(session.output.find("Ne\r\n"), std::string::npos);  // the answer is echoed
     FinishTerminal(session);
+
+    TerminalSession noByDefault = StartProbe({"box", std::to_string(52 | 0x100), "Z", "Zahodit?"});
+    ASSERT_TRUE(WaitForOutput(noByDefault, "(Enter: Ne, Esc: Ne)"));
+    TypeKeys(noByDefault, "a");
+    ASSERT_TRUE(WaitForOutput(noByDefault, "answer 6"));
+    FinishTerminal(noByDefault);
 }
 
 // A name from data may carry control characters (a crafted backup, a typed path): on the
@@ -163,7 +187,7 @@ TEST_F(TerminalFiles, TypedNameGetsTheDefaultExtension) {
     EXPECT_EQ(Chosen(session), (dir / "data" / "dopis.txt").string());
 }
 
-TEST_F(TerminalFiles, ReplacingAFileIsAskedAndNoAsksForAnotherName) {
+TEST_F(TerminalFiles, ReplacingAFileIsAskedAndEnterIsNo) {
     TerminalSession session = StartSave();
     ASSERT_TRUE(WaitForOutput(session, "]: "));
     TypeKeys(session, "exist\r");
@@ -171,7 +195,7 @@ TEST_F(TerminalFiles, ReplacingAFileIsAskedAndNoAsksForAnotherName) {
     EXPECT_NE(session.output.find((dir / "data" / "exist.txt").string() +
                                   " již existuje.\r\nChcete jej nahradit?"),
               std::string::npos);
-    TypeKeys(session, "n");
+    TypeKeys(session, "\r");  // Enter is No: nothing is replaced by one key
     ASSERT_TRUE(WaitForOutput(session, "[exist.txt]: "));  // back, starting from that name
     size_t asked = session.output.size();
     TypeKeys(session, "\r");
@@ -647,7 +671,7 @@ TEST_F(TerminalRun, HelpIsPrintedAndNothingElseHappens) {
     EXPECT_EQ(FinishTerminal(session), 0);
     EXPECT_EQ(session.output.rfind("Použití: zelpull [/f | /b] [SOUBOR]\r\n", 0), 0u)
         << session.output;
-    EXPECT_NE(session.output.find("Příručka: man zelpull\r\n"), std::string::npos);
+    EXPECT_NE(session.output.find("Příručka: man zelpull, průvodce /"), std::string::npos);
     EXPECT_EQ(session.output.find("CHYBA"), std::string::npos);
 }
 

@@ -49,7 +49,15 @@ SystemPart ThisSystemsPart(bool transfers) {
         }
         return windows;
     }
-    SystemPart linux{{"ZEL_UI=gui|tty|script", "Příručka: man %s\n"}, {"win.ini\\", "WINDIR"}};
+    // The last line names the manual page and the Czech guide installed beside the programs
+    // (in the build tree as in a package).
+    std::error_code error;
+    fs::path guide = fs::canonical(
+        fs::path(BinPath("zelpull")).parent_path() / "../share/doc/zel-tools/navod.txt", error);
+    EXPECT_FALSE(error) << "the guide is not beside the programs";
+    SystemPart linux{
+        {"ZEL_UI=gui|tty|script", "Příručka: man %s, průvodce " + guide.string() + "\n"},
+        {"win.ini\\", "WINDIR"}};
     if (transfers) {
         linux.present.push_back("soubor ZEL_INI, jinak ~/.config/zel/win.ini, oddíl [ZEL]");
         linux.present.push_back("COM1=/dev/ttyUSB0");

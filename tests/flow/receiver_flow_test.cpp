@@ -258,7 +258,7 @@ TEST_F(ReceiverFlow, SaveLoopComesBackUntilSavedOrDiscarded) {
     EXPECT_EQ(run.transcript[1]["style"], 16);
     EXPECT_EQ(run.transcript[2]["file"], Folder() + "chybi/a.txt");  // from the chosen path
     EXPECT_EQ(run.transcript[3]["text"], kDiscard);
-    EXPECT_EQ(run.transcript[3]["style"], 52);
+    EXPECT_EQ(run.transcript[3]["style"], 308);                      // 52 with No as the default
     EXPECT_EQ(run.transcript[4]["file"], Folder() + "chybi/a.txt");  // the last name again
     // ACCEPT of a path in a missing folder fails once more; the scripted answers run out.
     EXPECT_EQ(run.transcript[5]["style"], 16);

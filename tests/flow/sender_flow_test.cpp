@@ -271,7 +271,7 @@ TEST_F(Sender, ShortReadAsksWhetherToGoOn) {
     Pushed refused = Push({file.string()}, {"--wait", "2", "take", "got"});
     ASSERT_EQ(refused.run.transcript.size(), 1u);
     EXPECT_EQ(refused.run.transcript[0]["text"], question);
-    EXPECT_EQ(refused.run.transcript[0]["style"], 52);
+    EXPECT_EQ(refused.run.transcript[0]["style"], 308);  // 52 with No as the default
     EXPECT_EQ(refused.run.exitCode, 0);
     EXPECT_TRUE(refused.exchanges.empty());
 

@@ -172,8 +172,9 @@ TEST_F(Split, ExistingFolderIsAskedAbout) {
     fs::create_directory(dir / "zaloha");
     WriteFileBytes(dir / "zaloha" / "jiny.txt", "stays");
     WriteFileBytes(dir / "zaloha" / "A.zel", "replaced");
+    // 36 with No as the default: Yes may replace files in the folder.
     const Json question =
-        Box("POZOR! Složka zaloha již existuje! Je to tak v\u00A0pořádku?", 36, "NO");
+        Box("POZOR! Složka zaloha již existuje! Je to tak v\u00A0pořádku?", 292, "NO");
 
     answers = {"NO"};
     RunResult run = Run("zelsever", {"zaloha.ze0"});
