@@ -89,17 +89,22 @@ int main(int argc, char** argv) {
     if (run.mode == kCompleteBackup) {
         run.fileName = PartPath(run.fileName, 0);
     }
-    HANDLE port = OpenPort(portName, PortProfile::Send);
-    if (instructionBox) {
-        ShowInstructionBox(Program::Zelpush, run.mode);
+    // Nothing came: a person who chose another adapter may try again on it at once.
+    for (bool again = false;; again = true) {
+        HANDLE port = OpenPort(portName, PortProfile::Send);
+        if (instructionBox || again) {
+            ShowInstructionBox(Program::Zelpush, run.mode);
+        }
+        TransferStatistics statistics = StartTransfer();
+        StartSendProgress(run);
+        LastDelivery last = SendFiles(port, run, statistics);
+        EndProgress();
+        FinishTransfer(statistics);
+        ClosePort(port);
+        ShowOutcome(last);
+        ShowStatisticsReport(statistics);
+        if (!ChooseAnotherPortAndTryAgain()) {
+            return 0;
+        }
     }
-    TransferStatistics statistics = StartTransfer();
-    StartSendProgress(run);
-    LastDelivery last = SendFiles(port, run, statistics);
-    EndProgress();
-    FinishTransfer(statistics);
-    ClosePort(port);
-    ShowOutcome(last);
-    ShowStatisticsReport(statistics);
-    return 0;
 }

@@ -15,3 +15,14 @@ constexpr char kPathSeparator = '\\';
 #else
 constexpr char kPathSeparator = '/';
 #endif
+
+// The port the run opened for the port name `portName`, as a person names it: `portName`
+// itself, or on Windows the port a person chose for it earlier, opened because the one set
+// is absent. `portName` before any port is opened.
+std::string OpenedPortName(const std::string& portName);
+
+// After the box that ended a transfer in which nothing came from the port: where a person can
+// be asked and adapters other than the port's device are there, offers them (the choice is
+// kept for later runs) and asks whether to try again on the one chosen at once. True when the
+// transfer is to be made again now: the port name then opens the chosen device.
+bool ChooseAnotherPortAndTryAgain();

@@ -86,7 +86,7 @@ TEST(WindowsConsole, CtrlCRunsTheHandlersOnlyWhileThePortIsOpen) {
 }
 
 // A port that is not there is explained in Czech on the console, with the ports there are
-// (the prefix has COM1, COM2 and COM12) and where the setting lives; the box keeps its own text.
+// (the prefix has COM1, COM2 and COM12; none of COM5 and COM10) and where the setting lives; the box keeps its own text.
 // That a busy port is told apart shows only on real Windows: wine opens a held port again.
 TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
     ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
@@ -94,7 +94,7 @@ TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "zel-windows-port";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "answers.txt").close();
-    const std::pair<const char*, const char*> cases[] = {{"5", "COM5"}, {"10", "COM:"}};
+    const std::pair<const char*, const char*> cases[] = {{"5", "COM5"}, {"10", "COM10"}};
     for (const auto& [setting, port] : cases) {
         SCOPED_TRACE(port);
         std::ofstream(std::filesystem::path(std::getenv("WINEPREFIX")) / "drive_c" / "windows" /
