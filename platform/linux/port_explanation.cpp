@@ -178,9 +178,9 @@ void ExplainUnheardPort() {
         opened.device.mapping != PortMapping::Environment && CanAskForDevice(opened.name);
     ExplainFailure(silent + "Možná je ZEL připojen k jinému: připojené sériové adaptéry: " +
                    AdapterList(adapters) + ". " +
-                   (opened.offer ? std::string("Po tomto hlášení můžete jeden vybrat.")
-                                 : HowToChoose(opened.name, opened.device.mapping,
-                                               adapters.front().path)));
+                   (opened.offer
+                        ? std::string("Po tomto hlášení můžete jeden vybrat.")
+                        : HowToChoose(opened.name, opened.device.mapping, adapters.front().path)));
 }
 
 bool ChooseAnotherPortAndTryAgain() {
@@ -192,7 +192,8 @@ bool ChooseAnotherPortAndTryAgain() {
         return false;
     }
     std::string question = "Zkusit přenos hned znovu přes port " + opened.name + " (zařízení " +
-                           *chosen + ")?\n\nAno: nový pokus, nejprve znovu spusťte přenos v ZELu.\nNe: "
+                           *chosen +
+                           ")?\n\nAno: nový pokus, nejprve znovu spusťte přenos v ZELu.\nNe: "
                            "skončit; volba platí od příštího spuštění.";
     return MessageBoxA(nullptr, AnsiFromUtf8(question).c_str(),
                        AnsiFromUtf8("Sériový port " + opened.name).c_str(),

@@ -21,6 +21,6 @@ bool IsPortName(LPCSTR name);
 // could not take it.
 void UseDeviceInThisRun(const std::string& portName, const std::string& device);
 
-// ZEL_<name> wins, then a device chosen in this run, then "<name>=<path>" in [Ports], then COMn as /dev/ttyS<n-1>; the
-// path is empty, with PortMapping::None, for a name that none of them maps.
+// ZEL_<name> wins, then a device chosen in this run, then "<name>=<path>" in [Ports], then COMn as
+// /dev/ttyS<n-1>; the path is empty, with PortMapping::None, for a name that none of them maps.
 PortDevice DeviceOfPort(const std::string& portName);

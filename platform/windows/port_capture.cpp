@@ -16,8 +16,8 @@
 #include "port_choice.h"
 #include "port_explanation.h"
 #include "serial_devices.h"
-#include "text_boundary.h"
 #include "status_wait.h"
+#include "text_boundary.h"
 #include "wide_text.h"
 #include "windows_api.h"
 
@@ -108,9 +108,9 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
 }
 
 std::string OpenedPortName(const std::string& portName) {
-    return capturedName.empty() ? portName
-                                : AnsiFromUtf8(Utf8FromWide(BarePortName(
-                                      WideFromAnsi(capturedName))));
+    return capturedName.empty()
+               ? portName
+               : AnsiFromUtf8(Utf8FromWide(BarePortName(WideFromAnsi(capturedName))));
 }
 
 BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {

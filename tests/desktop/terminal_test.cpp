@@ -694,7 +694,8 @@ TEST_F(PortFinder, SilentPortNamesTheOtherAdaptersAndTriesAgainOnTheOneChosen) {
         << session.output;
     EXPECT_EQ(session.output.find("  2  "), std::string::npos) << session.output;
     TypeKeys(session, "\r");
-    ASSERT_TRUE(WaitForOutput(session, "Zkusit přenos hned znovu přes port COM1")) << session.output;
+    ASSERT_TRUE(WaitForOutput(session, "Zkusit přenos hned znovu přes port COM1"))
+        << session.output;
     EXPECT_EQ(Settings(),
               "[ZEL]\nHint=0\nReadTotalTimeoutConstant_In=150\n[Ports]\nCOM1=" + byId + "\n");
     size_t asked = session.output.size();
@@ -745,8 +746,8 @@ TEST_F(PortFinder, SilentPortWithNoOtherAdapterSaysWhatToCheck) {
         "že ZEL i program mají nastavenou stejnou rychlost (program: 57600 Bd, řádek Bios= v "
         "oddílu [ZEL] souboru " +
         ini + ").";
-    std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>log.txt",
-                                     BinPath("zelpull"), "got.txt"};
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>log.txt", BinPath("zelpull"),
+                                     "got.txt"};
     std::map<std::string, std::string> env = environment;
     env.insert({{"ZEL_UI", "tty"}, {"ZEL_INI", ini}, {"ZEL_COM1", spare}, {"LANG", "C.UTF-8"}});
     std::ofstream(ini) << "[ZEL]\n" << settings;

@@ -86,8 +86,9 @@ TEST(WindowsConsole, CtrlCRunsTheHandlersOnlyWhileThePortIsOpen) {
 }
 
 // A port that is not there is explained in Czech on the console, with the ports there are
-// (the prefix has COM1, COM2 and COM12; none of COM5 and COM10) and where the setting lives; the box keeps its own text.
-// That a busy port is told apart shows only on real Windows: wine opens a held port again.
+// (the prefix has COM1, COM2 and COM12; none of COM5 and COM10) and where the setting lives; the
+// box keeps its own text. That a busy port is told apart shows only on real Windows: wine opens a
+// held port again.
 TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
     ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
     ASSERT_NE(std::getenv("WINEPREFIX"), nullptr);

@@ -30,7 +30,7 @@ class PortNames : public ::testing::Test {
 // Adapters often get COM10 and above: a two-digit setting names that port, not "COM:".
 TEST_F(PortNames, SettingOfTenAndAboveNamesItsPortInDecimal) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "COM1"},      {"Port=3", "COM3"},   {"Port=9", "COM9"},   {"Port=0", "COM0"},
+        {"", "COM1"},         {"Port=3", "COM3"},   {"Port=9", "COM9"},     {"Port=0", "COM0"},
         {"Port=10", "COM10"}, {"Port=12", "COM12"}, {"Port=256", "COM256"}, {"Port=-1", "COM/"},
     };
     for (const auto& [setting, name] : cases) {
@@ -50,10 +50,14 @@ TEST_F(PortNames, EveryNumberedPortMapsLikeTheFirst) {
         const char* device;
     };
     const Case cases[] = {
-        {"COM1", true, "/dev/ttyS0"},   {"COM9", true, "/dev/ttyS8"},
-        {"COM12", true, "/dev/ttyS11"}, {"COM256", true, "/dev/ttyS255"},
-        {"COM0", true, ""},             {"COM:", true, ""},
-        {"COM012", false, ""},          {"COM1x", false, ""},
+        {"COM1", true, "/dev/ttyS0"},
+        {"COM9", true, "/dev/ttyS8"},
+        {"COM12", true, "/dev/ttyS11"},
+        {"COM256", true, "/dev/ttyS255"},
+        {"COM0", true, ""},
+        {"COM:", true, ""},
+        {"COM012", false, ""},
+        {"COM1x", false, ""},
         {"COMX12", false, ""},
     };
     for (const Case& c : cases) {
