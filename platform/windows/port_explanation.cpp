@@ -15,8 +15,7 @@ std::wstring Wide(const char* utf8) {
     return WideFromAnsi(AnsiFromUtf8(utf8));
 }
 
-}  // namespace
-
+// The ports there are, as Device Manager names them, for any port that would not open.
 std::wstring PresentPortsText() {
     std::vector<PresentPort> ports = PresentPorts();
     if (ports.empty()) {
@@ -28,6 +27,8 @@ std::wstring PresentPortsText() {
     }
     return list + L".";
 }
+
+}  // namespace
 
 std::wstring PortRefusal(const PortAttempt& attempt, DWORD error) {
     std::wstring set = BarePortName(WideFromAnsi(attempt.portName));

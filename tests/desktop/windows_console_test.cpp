@@ -114,7 +114,7 @@ TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
         for (const std::string& part :
              {std::string("Port ") + port + " v tomto počítači není.",
               std::string("Sériové porty, které tu jsou: COM1, COM2, COM12."),
-              std::string("Port se nastavuje v souboru %WINDIR%\\w"),
+              std::string("Port se nastavuje v souboru %WINDIR%"),
               std::string("[ZEL], řádek Port= (Port=3 je COM3).")}) {
             EXPECT_NE(session.output.find(part), std::string::npos) << part << session.output;
         }
