@@ -1,11 +1,17 @@
 #include "port.h"
 
+#include "own_calls.h"
 #include "run_end.h"
 #include "settings.h"
 #include "short_text.h"
 
 std::string PortName() {
-    return "COM" + std::string(1, static_cast<char>((ReadSetting("Port", 1) + 48) & 0xFF));
+    int32_t port = ReadSetting("Port", 1);
+    // Adapters often get COM10 and above, and the user copies that number into the setting.
+    if (port >= 10) {
+        return "COM" + std::to_string(port);
+    }
+    return "COM" + std::string(1, static_cast<char>((port + 48) & 0xFF));
 }
 
 DCB UnblockedLine(DCB dcb) {
@@ -36,10 +42,12 @@ HANDLE OpenPort(const std::string& portName, PortProfile profile) {
     if (port == INVALID_HANDLE_VALUE) {
         Fatal(JoinText({Ansi("CHYBA! Nelze otevřít sériový port "), portName, "!"}));
     }
+    // The boxes name the port that was opened, which may stand in for the one set.
+    std::string opened = OpenedPortName(portName);
     DCB dcb;
     COMMTIMEOUTS timeouts;
     if (!GetCommState(port, &dcb) || !GetCommTimeouts(port, &timeouts)) {
-        Fatal(JoinText({Ansi("CHYBA! Nelze číst sériový port "), portName, "!"}));
+        Fatal(JoinText({Ansi("CHYBA! Nelze číst sériový port "), opened, "!"}));
     }
     dcb = UnblockedLine(dcb);
     dcb.BaudRate = 19200u * static_cast<uint32_t>(ReadSetting("Bios", 2) + 1);
@@ -59,7 +67,7 @@ HANDLE OpenPort(const std::string& portName, PortProfile profile) {
             static_cast<DWORD>(ReadSetting("ReadTotalTimeoutConstant_In", 1000));
     }
     if (!SetCommState(port, &dcb) || !SetCommTimeouts(port, &timeouts)) {
-        Fatal(JoinText({Ansi("CHYBA! Nelze nastavit sériový port "), portName, "!"}));
+        Fatal(JoinText({Ansi("CHYBA! Nelze nastavit sériový port "), opened, "!"}));
     }
     return port;
 }

@@ -8,7 +8,8 @@
 // Zelpull waits for frames (receive profile); Zelpush for short requests (send profile).
 enum class PortProfile { Receive, Send };
 
-// "COM" and the character whose code is `Port` + 48.
+// "COM" and `Port` in decimal from 10 up (COM12); below it, the character whose code is
+// `Port` + 48 (COM1 to COM9, COM0, and the odd character of a negative setting).
 std::string PortName();
 
 // The port's set-up with nothing left that could stop the bytes: no flow control either way,

@@ -29,13 +29,18 @@ int main(int argc, char** argv) {
     SweepEndedRuns();
     BeginRunRecord();
     DiscardReceivedAtEarlyEnd();
-    HANDLE port = OpenPort(run.portName, PortProfile::Receive);
-    if (run.hint) {
-        ShowInstructionBox(Program::Zelpull, run.mode);
+    // Nothing came: a person who chose another adapter may try again on it at once.
+    for (bool again = false;; again = true) {
+        HANDLE port = OpenPort(run.portName, PortProfile::Receive);
+        if (run.hint || again) {
+            ShowInstructionBox(Program::Zelpull, run.mode);
+        }
+        TransferOutcome outcome = ReceiveTransfer(port, run.mode, run.receiveTarget);
+        HandleTransferOutcome(run, outcome);
+        ShowStatisticsReport(outcome.statistics);
+        if (!ChooseAnotherPortAndTryAgain()) {
+            EndRunRecord();
+            return 0;
+        }
     }
-    TransferOutcome outcome = ReceiveTransfer(port, run.mode, run.receiveTarget);
-    HandleTransferOutcome(run, outcome);
-    ShowStatisticsReport(outcome.statistics);
-    EndRunRecord();
-    return 0;
 }

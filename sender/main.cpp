@@ -121,18 +121,23 @@ int main(int argc, char** argv) {
     if (run.mode == kCompleteBackup) {
         run.fileName = PartPath(run.fileName, 0);
     }
-    HANDLE port = OpenPort(portName, PortProfile::Send);
-    if (instructionBox) {
-        ShowInstructionBox(Program::Zelpush, run.mode);
+    // Nothing came: a person who chose another adapter may try again on it at once.
+    for (bool again = false;; again = true) {
+        HANDLE port = OpenPort(portName, PortProfile::Send);
+        if (instructionBox || again) {
+            ShowInstructionBox(Program::Zelpush, run.mode);
+        }
+        TransferStatistics statistics = StartTransfer();
+        std::vector<uint32_t> sizes = SizesToSend(run);
+        StartProgress(sizes, run.mode == kCompleteBackup ? 0 : -1);
+        LastDelivery last = SendFiles(port, run, statistics);
+        EndProgress();
+        FinishTransfer(statistics);
+        ClosePort(port);
+        ShowOutcome(run.mode, last, sizes);
+        ShowStatisticsReport(statistics);
+        if (!ChooseAnotherPortAndTryAgain()) {
+            return 0;
+        }
     }
-    TransferStatistics statistics = StartTransfer();
-    std::vector<uint32_t> sizes = SizesToSend(run);
-    StartProgress(sizes, run.mode == kCompleteBackup ? 0 : -1);
-    LastDelivery last = SendFiles(port, run, statistics);
-    EndProgress();
-    FinishTransfer(statistics);
-    ClosePort(port);
-    ShowOutcome(run.mode, last, sizes);
-    ShowStatisticsReport(statistics);
-    return 0;
 }

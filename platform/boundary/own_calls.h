@@ -28,3 +28,14 @@ std::string UserStateFolder();
 // GetFileInformationByHandle gives them of an open file; the other fields are zero. FALSE with
 // ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND where nothing has the name.
 BOOL GetNameInformation(LPCSTR path, BY_HANDLE_FILE_INFORMATION* info);
+
+// The port the run opened for the port name `portName`, as a person names it: `portName`
+// itself, or on Windows the port a person chose for it earlier, opened because the one set
+// is absent. `portName` before any port is opened.
+std::string OpenedPortName(const std::string& portName);
+
+// After the box that ended a transfer in which nothing came from the port: where a person can
+// be asked and adapters other than the port's device are there, offers them (the choice is
+// kept for later runs) and asks whether to try again on the one chosen at once. True when the
+// transfer is to be made again now: the port name then opens the chosen device.
+bool ChooseAnotherPortAndTryAgain();

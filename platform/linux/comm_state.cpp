@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "handles.h"
 #include "line_speed.h"
+#include "port_explanation.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ BOOL SetCommState(HANDLE handle, DCB* dcb) {
     }
     ExplainOffSpeed(port->fd, port->ttyName, dcb->BaudRate);
     CaptureBaudRate(dcb->BaudRate);
+    RememberPortSpeed(dcb->BaudRate);
     AdviseOnLatency(*port, dcb->BaudRate);
     return TRUE;
 }

@@ -193,7 +193,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
-    bool offerAnotherPort = ExplainUnheardPort();
+    ExplainUnheardPort();
     if (std::string why = TakeNumberExplanation(); !why.empty()) {
         ExplainFailure(why);
     }
@@ -202,9 +202,6 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     int answer = CurrentUiMode().answerBox(question);
     EndIfInterrupted();
     RecordBox(question, answer);
-    if (offerAnotherPort) {
-        OfferAnotherPort();
-    }
     return answer;
 }
 

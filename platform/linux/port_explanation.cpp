@@ -6,10 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "explanation.h"
+#include "own_calls.h"
 #include "port_finder.h"
 #include "profile.h"
+#include "text_boundary.h"
 #include "udev_rule.h"
 
 namespace {
@@ -17,9 +20,11 @@ namespace {
 struct OpenedPort {
     std::string name;
     PortDevice device{"", PortMapping::None};
+    DWORD baud = 0;
     bool read = false;   // a read was made on it
     bool heard = false;  // and some byte came
     bool told = false;
+    bool offer = false;  // the adapters besides it may be offered after the box
 };
 
 OpenedPort opened;
@@ -123,7 +128,8 @@ void ExplainRefusedPort(const std::string& portName, const PortDevice& device, i
             line += ": je obsazené, drží je otevřené jiný program.";
             break;
         default:
-            line += ": systém hlásí chybu " + std::string(std::strerror(err)) + ".";
+            line += ": systém hlásí chybu " + std::string(std::strerror(err)) + ". " +
+                    WhatIsThere(portName, device);
     }
     ExplainFailure(line);
 }
@@ -137,22 +143,59 @@ void RememberPortRead(DWORD bytes) {
     opened.heard = opened.heard || bytes > 0;
 }
 
-bool ExplainUnheardPort() {
-    if (!opened.read || opened.heard || opened.told) {
-        return false;
-    }
-    opened.told = true;
-    std::vector<SerialDevice> adapters = AdaptersBesides(opened.device.path);
-    if (adapters.empty()) {
-        return false;
-    }
-    ExplainFailure(
-        "Z portu " + opened.name + " nepřišlo nic; " + PortAndDevice(opened.name, opened.device) +
-        ". Možná je ZEL připojen k jinému: připojené sériové adaptéry: " + AdapterList(adapters) +
-        ". " + HowToChoose(opened.name, opened.device.mapping, adapters.front().path));
-    return opened.device.mapping != PortMapping::Environment;
+void RememberPortSpeed(DWORD baud) {
+    opened.baud = baud;
 }
 
-void OfferAnotherPort() {
-    ChooseAnotherDevice(opened.name, opened.device.path);
+namespace {
+
+// What a person checks when a port that opened stayed silent, in their words: the usual
+// first-run causes, none of which the program can see.
+std::string WhatToCheck() {
+    std::string speed = opened.baud != 0 ? std::to_string(opened.baud) + " Bd, " : "";
+    return "Zkontrolujte, že je kabel ZELa zapojený do ZELa i do počítače (a převodník USB, "
+           "je-li použit, připojený), že jste v ZELu spustili přenos a že ZEL i program mají "
+           "nastavenou stejnou rychlost (program: " +
+           speed + "řádek Bios= v oddílu [ZEL] souboru " + SettingsPath() + ").";
+}
+
+}  // namespace
+
+void ExplainUnheardPort() {
+    if (!opened.read || opened.heard || opened.told) {
+        return;
+    }
+    opened.told = true;
+    std::string silent = "Z portu " + opened.name + " nepřišlo nic; " +
+                         PortAndDevice(opened.name, opened.device) + ". ";
+    std::vector<SerialDevice> adapters = AdaptersBesides(opened.device.path);
+    if (adapters.empty()) {
+        ExplainFailure(silent + WhatToCheck());
+        return;
+    }
+    // Where the chooser follows the box, it does what the settings would: no need to tell how.
+    opened.offer =
+        opened.device.mapping != PortMapping::Environment && CanAskForDevice(opened.name);
+    ExplainFailure(silent + "Možná je ZEL připojen k jinému: připojené sériové adaptéry: " +
+                   AdapterList(adapters) + ". " +
+                   (opened.offer
+                        ? std::string("Po tomto hlášení můžete jeden vybrat.")
+                        : HowToChoose(opened.name, opened.device.mapping, adapters.front().path)));
+}
+
+bool ChooseAnotherPortAndTryAgain() {
+    if (!std::exchange(opened.offer, false)) {
+        return false;
+    }
+    std::optional<std::string> chosen = ChooseAnotherDevice(opened.name, opened.device.path);
+    if (!chosen) {
+        return false;
+    }
+    std::string question = "Zkusit přenos hned znovu přes port " + opened.name + " (zařízení " +
+                           *chosen +
+                           ")?\n\nAno: nový pokus, nejprve znovu spusťte přenos v ZELu.\nNe: "
+                           "skončit; volba platí od příštího spuštění.";
+    return MessageBoxA(nullptr, AnsiFromUtf8(question).c_str(),
+                       AnsiFromUtf8("Sériový port " + opened.name).c_str(),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -1,6 +1,6 @@
 // What a serial port's trouble means and what mends it, told through the explanation below the
-// next box: a port that would not open, and a port that opened but from which nothing came
-// while adapters that are not it are plugged in. Texts here are UTF-8.
+// next box: a port that would not open, and a port that opened but from which nothing came.
+// Texts here are UTF-8.
 #pragma once
 
 #include <string>
@@ -15,12 +15,13 @@ bool DeviceIsMissing(int err);
 // EWOULDBLOCK for a port that another program holds.
 void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err);
 
-// The port the run opened, and what each read on it gave.
+// The port the run opened, its speed, and what each read on it gave.
 void RememberOpenedPort(const std::string& portName, const PortDevice& device);
+void RememberPortSpeed(DWORD baud);
 void RememberPortRead(DWORD bytes);
 
-// Called before each box: when the port was read and nothing ever came, and adapters other
-// than its device are there, says which port was used and which adapters are there (once).
-// True when a person may then be offered one of them, by OfferAnotherPort after the box.
-bool ExplainUnheardPort();
-void OfferAnotherPort();
+// Called before each box: when the port was read and nothing ever came, says which port and
+// device were listened to (once); with no other adapter there, what to check; else which
+// adapters are there, to be offered after the box (ChooseAnotherPortAndTryAgain) where a
+// person can choose.
+void ExplainUnheardPort();

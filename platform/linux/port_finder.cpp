@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "port_names.h"
 #include "profile.h"
 #include "terminal.h"
 #include "ui.h"
@@ -54,21 +55,21 @@ void Say(const std::string& utf8) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, TerminalText(utf8).c_str());
 }
 
-// Offers `devices` below `why`; the choice goes into [Ports], and the person is told so.
-// `thisRun`: the run goes on with the choice; otherwise it holds from the next run on.
+// Offers `devices` below `why`; the choice goes into [Ports] and holds for this run, and the
+// person is told so.
 std::optional<std::string> AskAndKeep(const std::string& portName, const std::string& why,
-                                      const std::vector<SerialDevice>& devices, bool thisRun) {
-    const UiMode& mode = CurrentUiMode();
-    if (mode.answerList == nullptr || !UsableAsKey(portName) || devices.empty()) {
+                                      const std::vector<SerialDevice>& devices) {
+    if (!CanAskForDevice(portName) || devices.empty()) {
         return std::nullopt;
     }
+    const UiMode& mode = CurrentUiMode();
     std::string settings = SettingsPath();
     ListQuestion list;
     list.title = "Sériový port " + portName;
     list.text = why +
                 "\n\nVyberte sériové zařízení, ke kterému je připojen ZEL.\nVolba se zapíše do "
                 "oddílu [Ports] souboru\n" +
-                settings + (thisRun ? "\na platí i příště." : "\na platí od příštího spuštění.");
+                settings + "\na platí i příště.";
     list.columns = {"Zařízení", "Připojeno jako"};
     for (const SerialDevice& device : devices) {
         list.rows.push_back({device.path, device.target});
@@ -78,12 +79,13 @@ std::optional<std::string> AskAndKeep(const std::string& portName, const std::st
         return std::nullopt;
     }
     const std::string& device = devices[*chosen].path;
+    UseDeviceInThisRun(portName, device);
     std::string failure;
     if (WriteProfileEntry("Ports", portName, device, failure)) {
         Say(portName + "=" + device + " zapsáno do [Ports] v " + settings);
     } else {
         Say(portName + "=" + device + " nelze zapsat do " + settings + ": " + failure +
-            (thisRun ? "; platí jen pro tento běh" : ""));
+            "; platí jen pro tento běh");
     }
     return device;
 }
@@ -135,6 +137,10 @@ std::vector<SerialDevice> AdaptersBesides(const std::string& used) {
     return adapters;
 }
 
+bool CanAskForDevice(const std::string& portName) {
+    return CurrentUiMode().answerList != nullptr && UsableAsKey(portName);
+}
+
 std::optional<std::string> ChooseSerialDevice(const std::string& portName,
                                               const std::string& missing, bool fromSettings) {
     // Short lines: the desktop's list does not wrap its text, and paths are long.
@@ -143,10 +149,11 @@ std::optional<std::string> ChooseSerialDevice(const std::string& portName,
                                            missing + ",\nto ale v počítači není."
                                      : "Port " + portName + " je zařízení\n" + missing +
                                            ",\nto ale v počítači není.";
-    return AskAndKeep(portName, why, FindSerialDevices(), true);
+    return AskAndKeep(portName, why, AdaptersBesides(missing));
 }
 
-void ChooseAnotherDevice(const std::string& portName, const std::string& used) {
-    AskAndKeep(portName, "Z portu " + portName + " (zařízení\n" + used + ")\nnepřišlo nic.",
-               AdaptersBesides(used), false);
+std::optional<std::string> ChooseAnotherDevice(const std::string& portName,
+                                               const std::string& used) {
+    return AskAndKeep(portName, "Z portu " + portName + " (zařízení\n" + used + ")\nnepřišlo nic.",
+                      AdaptersBesides(used));
 }

@@ -1,4 +1,4 @@
-// Which device a port name stands for: COM1 to COM9, mapped by the environment, the settings'
+// Which device a port name stands for: COM1 and up, mapped by the environment, the settings'
 // [Ports] or the default.
 #pragma once
 
@@ -13,9 +13,14 @@ struct PortDevice {
     PortMapping mapping;
 };
 
-// Whether CreateFileA's `name` is a port's ("COM" and one character) rather than a file's.
+// Whether CreateFileA's `name` is a port's ("COM" and one character, or "COM" and a number
+// such as COM12) rather than a file's.
 bool IsPortName(LPCSTR name);
 
-// ZEL_<name> wins, then "<name>=<path>" in [Ports], then COM1..COM9 as /dev/ttyS0..8; the
-// path is empty, with PortMapping::None, for a name that none of them maps.
+// A device a person chose for `portName` in this run: it holds even where the settings file
+// could not take it.
+void UseDeviceInThisRun(const std::string& portName, const std::string& device);
+
+// ZEL_<name> wins, then a device chosen in this run, then "<name>=<path>" in [Ports], then COMn as
+// /dev/ttyS<n-1>; the path is empty, with PortMapping::None, for a name that none of them maps.
 PortDevice DeviceOfPort(const std::string& portName);

@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "handles.h"
 #include "interrupts.h"
+#include "own_calls.h"
 #include "port_explanation.h"
 #include "port_finder.h"
 #include "port_names.h"
@@ -74,4 +75,10 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     WatchInterrupts();
     SetLastError(ERROR_SUCCESS);
     return port;
+}
+
+// A port name always stands for its own device here: a choice is the device's, not another
+// port's, and the explanations name the device.
+std::string OpenedPortName(const std::string& portName) {
+    return portName;
 }

@@ -2,8 +2,8 @@
 // programs' control handlers are watched while it is open, and a slow adapter is explained
 // once its speed is set.
 // The wrappers call the real functions and record only what concerns the open port;
-// CreateFileA opens any path through its W form, and a port as the person chose it
-// (port_choice.h).
+// CreateFileA opens any path through its W form, and a port as the setting names it, or
+// while that one is absent as the person chose it (port_choice.h).
 #include <cctype>
 #include <optional>
 #include <string>
@@ -12,9 +12,12 @@
 
 #include "capture.h"
 #include "interrupts.h"
+#include "own_calls.h"
 #include "port_choice.h"
 #include "port_explanation.h"
+#include "serial_devices.h"
 #include "status_wait.h"
+#include "text_boundary.h"
 #include "wide_text.h"
 #include "windows_api.h"
 
@@ -37,6 +40,10 @@ bool IsPortName(LPCSTR name) {
            std::toupper(static_cast<unsigned char>(text[2])) == 'M';
 }
 
+bool IsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 bool IsCapturedPort(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle == capturedPort;
 }
@@ -48,41 +55,65 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     if (!FitsAnsiPath(name)) {
         return INVALID_HANDLE_VALUE;
     }
-    bool port = IsPortName(name);
-    std::string path = port ? PortToOpen(name) : name;
-    if (!port && IsStagingName(path)) {
+    if (!IsPortName(name) && IsStagingName(name)) {
         flags |= FILE_ATTRIBUTE_HIDDEN;  // and so also when it replaces a hidden one
     }
-    auto open = [&] {
+    auto open = [&](const std::string& path) {
         return CreateFileW(SystemWideFromAnsi(path).c_str(), access, share, security, creation,
                            flags, templateFile);
     };
-    HANDLE handle = open();
-    if (handle == INVALID_HANDLE_VALUE && port) {
-        DWORD error = GetLastError();
-        std::optional<std::string> chosen;
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            chosen = ChoosePresentPort(name);
+    if (!IsPortName(name)) {
+        return open(name);
+    }
+    PortAttempt attempt{name, PortDevicePath(name), ""};
+    HANDLE handle = open(attempt.tried);
+    DWORD error = GetLastError();
+    // A port chosen earlier stands in only while the port set is absent: USB adapters change
+    // their numbers, and the one set may be back.
+    bool remembered = false;
+    if (handle == INVALID_HANDLE_VALUE && IsMissing(error)) {
+        if (std::optional<std::string> choice = RememberedPort(name);
+            choice && *choice != attempt.tried) {
+            handle = open(*choice);
+            DWORD choiceError = GetLastError();
+            if (handle != INVALID_HANDLE_VALUE || !IsMissing(choiceError)) {
+                attempt.tried = *choice;
+                error = choiceError;
+                remembered = true;
+            } else {
+                attempt.lostChoice = *choice;
+            }
         }
-        if (chosen) {
-            path = *chosen;
-            handle = open();
+    }
+    if (handle == INVALID_HANDLE_VALUE && IsMissing(error)) {
+        if (std::optional<std::string> chosen = ChoosePresentPort(name)) {
+            attempt.tried = *chosen;
+            attempt.lostChoice.clear();
+            handle = open(attempt.tried);
             error = GetLastError();
         }
-        if (handle == INVALID_HANDLE_VALUE) {
-            ExplainFailure(PortRefusal(path, error));
-            SetLastError(error);
-        }
     }
-    if (handle != INVALID_HANDLE_VALUE && port) {
-        capturedPort = handle;
-        capturedName = path;
-        latencyChecked = false;
-        WatchInterrupts();
-        CaptureOpen(name);
-        SetLastError(ERROR_SUCCESS);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ExplainFailure(PortRefusal(attempt, error));
+        SetLastError(error);
+        return handle;
     }
+    if (remembered) {
+        ExplainFailure(SubstitutePort(name, attempt.tried));
+    }
+    capturedPort = handle;
+    capturedName = attempt.tried;
+    latencyChecked = false;
+    WatchInterrupts();
+    CaptureOpen(name);
+    SetLastError(ERROR_SUCCESS);
     return handle;
+}
+
+std::string OpenedPortName(const std::string& portName) {
+    return capturedName.empty()
+               ? portName
+               : AnsiFromUtf8(Utf8FromWide(BarePortName(WideFromAnsi(capturedName))));
 }
 
 BOOL ZelReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {

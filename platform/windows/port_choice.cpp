@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "own_calls.h"
 #include "scripted.h"
 #include "serial_devices.h"
 #include "text_boundary.h"
@@ -42,7 +43,12 @@ void Remember(const std::wstring& name, const std::wstring& port) {
 
 }  // namespace
 
-std::string PortToOpen(const std::string& portName) {
+std::string PortDevicePath(const std::string& portName) {
+    std::wstring name = BarePortName(WideFromAnsi(portName));
+    return IsComPort(name) ? DevicePath(name) : portName;
+}
+
+std::optional<std::string> RememberedPort(const std::string& portName) {
     wchar_t data[64] = {};
     DWORD size = sizeof data - sizeof(wchar_t);
     DWORD type = 0;
@@ -52,7 +58,7 @@ std::string PortToOpen(const std::string& portName) {
         IsComPort(BarePortName(data))) {
         return DevicePath(BarePortName(data));
     }
-    return portName;
+    return std::nullopt;
 }
 
 std::optional<std::string> ChoosePresentPort(const std::string& portName) {
@@ -80,4 +86,9 @@ std::optional<std::string> ChoosePresentPort(const std::string& portName) {
         }
     }
     return std::nullopt;
+}
+
+// A silent port is only explained here: the ports offered at opening are all Windows lists.
+bool ChooseAnotherPortAndTryAgain() {
+    return false;
 }

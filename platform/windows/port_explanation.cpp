@@ -15,35 +15,54 @@ std::wstring Wide(const char* utf8) {
     return WideFromAnsi(AnsiFromUtf8(utf8));
 }
 
+// The ports there are, as Device Manager names them, for any port that would not open.
+std::wstring PresentPortsText() {
+    std::vector<PresentPort> ports = PresentPorts();
+    if (ports.empty()) {
+        return Wide("Žádný sériový port tu není: je převodník USB připojen?");
+    }
+    std::wstring list = Wide("Sériové porty, které tu jsou: ");
+    for (size_t i = 0; i < ports.size(); ++i) {
+        list += (i > 0 ? L", " : L"") + ports[i].shown;
+    }
+    return list + L".";
+}
+
 }  // namespace
 
-std::wstring PortRefusal(const std::string& portName, DWORD error) {
-    std::wstring port = BarePortName(WideFromAnsi(portName));
+std::wstring PortRefusal(const PortAttempt& attempt, DWORD error) {
+    std::wstring set = BarePortName(WideFromAnsi(attempt.portName));
+    std::wstring port = BarePortName(WideFromAnsi(attempt.tried));
     std::wstring why;
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        why = L"Port " + port + Wide(" v tomto počítači není. ");
-        std::vector<PresentPort> ports = PresentPorts();
-        if (ports.empty()) {
-            why += Wide("Žádný sériový port tu není: je převodník USB připojen?");
-        } else {
-            why += Wide("Sériové porty, které tu jsou: ");
-            for (size_t i = 0; i < ports.size(); ++i) {
-                why += (i > 0 ? L", " : L"") + ports[i].shown;
-            }
-            why += L".";
-        }
-    } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
-        why = L"Port " + port +
-              Wide(
-                  " je obsazen: drží jej jiný program (ukončete jej a přenos spusťte znovu), "
-                  "nebo k němu nemáte přístup.");
-    } else {
-        why = L"Port " + port + Wide(" nelze otevřít (chyba Windows ") + std::to_wstring(error) +
-              L").";
+    if (port != set) {
+        why = L"Port " + set + Wide(" v tomto počítači není, místo něj byl zvolen port ") + port +
+              L". ";
     }
-    return why + Wide(
-                     " Port se nastavuje v souboru %WINDIR%\\win.ini, oddíl [ZEL], řádek "
-                     "Port= (Port=3 je COM3).");
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        why += L"Port " + port + Wide(" v tomto počítači není. ");
+    } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        why += L"Port " + port +
+               Wide(
+                   " je obsazen: drží jej jiný program (ukončete jej a přenos spusťte znovu), "
+                   "nebo k němu nemáte přístup. ");
+    } else {
+        why += L"Port " + port + Wide(" nelze otevřít (chyba Windows ") + std::to_wstring(error) +
+               L"). ";
+    }
+    if (!attempt.lostChoice.empty()) {
+        why += L"Port " + BarePortName(WideFromAnsi(attempt.lostChoice)) +
+               Wide(", dříve zvolený místo portu ") + set + Wide(", tu také není. ");
+    }
+    return why + PresentPortsText() +
+           Wide(
+               " Port se nastavuje v souboru %WINDIR%\\win.ini, oddíl [ZEL], řádek "
+               "Port= (Port=3 je COM3).");
+}
+
+std::wstring SubstitutePort(const std::string& portName, const std::string& opened) {
+    return L"Port " + BarePortName(WideFromAnsi(portName)) +
+           Wide(" v tomto počítači není; použit port ") + BarePortName(WideFromAnsi(opened)) +
+           Wide(", zvolený pro něj dříve.");
 }
 
 void ExplainFailure(const std::wstring& text) {
@@ -57,7 +76,7 @@ void ExplainFailure(const std::wstring& text) {
         std::string utf8 = Utf8FromWide(line);
         WriteFile(errors, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
     }
-    held = text;
+    held = held.empty() ? text : held + L"\n" + text;
 }
 
 void ExplainFailure(const std::string& utf8) {

@@ -7,9 +7,20 @@
 
 #include "windows_api.h"
 
-// The explanation for `portName`, whose opening failed with the Windows error `error`.
-std::wstring PortRefusal(const std::string& portName, DWORD error);
-// Writes `text` to standard error at once and holds it for the next box.
+// One opening of the port a setting names.
+struct PortAttempt {
+    std::string portName;    // the name the setting gives (COM5)
+    std::string tried;       // what was opened last: it, or a port chosen in its place
+    std::string lostChoice;  // a port chosen for it earlier that is not there either, or ""
+};
+
+// The explanation of an opening that failed with the Windows error `error`: the port set,
+// the one tried in its place, and the ports there are.
+std::wstring PortRefusal(const PortAttempt& attempt, DWORD error);
+// That `opened`, chosen earlier, stands in for `portName`, which is not there.
+std::wstring SubstitutePort(const std::string& portName, const std::string& opened);
+// Writes `text` to standard error at once and holds it (after any held before) for the next
+// box.
 void ExplainFailure(const std::wstring& text);
 // The same for a text of UTF-8 (one the layers share).
 void ExplainFailure(const std::string& utf8);

@@ -620,14 +620,16 @@ TEST_F(FakeZenity, CompleteBackupHasOneWindowForAllFourParts) {
 }
 
 // The port finder's list: its texts as plain text, one radio button a device, the first one
-// on; the chosen row's number comes back and goes into [Ports].
+// on; each device once, under its stable name where it has one (not also as the ttyUSB0 the
+// link leads to); the chosen row's number comes back and goes into [Ports].
 TEST_F(FakeZenity, PortChoiceIsAListAndTheChoiceIsWritten) {
     std::string line;
     int master = OpenSpareTerminal(line);
     ASSERT_GE(master, 0);
     std::string byId = (dir / "dev" / "serial" / "by-id" / "usb-A").string();
-    std::string usb = (dir / "dev" / "ttyUSB0").string();
+    std::string acm = (dir / "dev" / "ttyACM0").string();
     MakeDeviceFolder(dir / "dev", {"serial/by-id/usb-A", "ttyUSB0"}, line);
+    WriteFileBytes(acm, "");  // another adapter, with no stable name
     fs::path ini = dir / "a&<b>\\" / "win.ini";
     std::string gone = (dir / "gone").string();
     fs::create_directories(ini.parent_path());
@@ -636,7 +638,7 @@ TEST_F(FakeZenity, PortChoiceIsAListAndTheChoiceIsWritten) {
     environment["ZEL_INI"] = ini.string();
 
     answers_ = {{0, 0}};
-    outputs_ = {{0, "2\n"}};
+    outputs_ = {{0, "1\n"}};
     ProbeRun run = Probe({"port", "COM1"});
     EXPECT_EQ(run.output, "port open\n") << run.errors;
     ASSERT_EQ(Calls(), 1);
@@ -665,10 +667,10 @@ TEST_F(FakeZenity, PortChoiceIsAListAndTheChoiceIsWritten) {
         line,
         "FALSE",
         "2",
-        usb,
+        acm,
         ""};
     EXPECT_EQ(call, expected);
-    EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + usb + "\n");
+    EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + byId + "\n");
 
     // Cancel: the port is refused as a missing one, and the file stays.
     answers_ = {{0, 1}};

@@ -559,7 +559,7 @@ TEST_F(TerminalRun, RefusedPortIsExplainedOnTheTerminal) {
         {"Hint=0\n[Ports]\nCOM1=" + missing + "\n", "", false,
          "COM1 je zařízení " + missing + " (podle [Ports] v " + ini +
              "), to ale v počítači není. " + none},
-        {"Hint=0\nPort=10\n", "", false, "Port COM: nemá přiřazené zařízení. " + none},
+        {"Hint=0\nPort=0\n", "", false, "Port COM0 nemá přiřazené zařízení. " + none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -703,11 +703,9 @@ TEST_F(PortFinder, MissingDeviceOffersThoseThereAndKeepsTheChoice) {
                        ",\r\nto ale v počítači není."),
               std::string::npos)
         << out;
-    size_t first = out.find("  1  " + byId + "  (" + sim.line + ")");
-    size_t second = out.find("  2  " + (dir / "dev" / "ttyUSB0").string() + "\r\n");
-    EXPECT_NE(first, std::string::npos) << out;
-    EXPECT_NE(second, std::string::npos) << out;
-    EXPECT_LT(first, second);
+    // The adapter once, under its stable name, not also as the ttyUSB0 its link leads to.
+    EXPECT_NE(out.find("  1  " + byId + "  (" + sim.line + ")"), std::string::npos) << out;
+    EXPECT_EQ(out.find("  2  "), std::string::npos) << out;
     TypeKeys(session, "7\r");  // no such row: asked again
     ASSERT_TRUE(WaitForOutput(session, "Číslo [1]", 10000, out.size()));
     TypeKeys(session, "\r");
@@ -750,10 +748,11 @@ TEST_F(PortFinder, NobodyIsAskedInScriptModeNorForThePortsOwnVariable) {
     EXPECT_EQ(Settings(), "[ZEL]\n" + settings);
 }
 
-// The port opens but nothing comes: after the "no data" box the run names the port it listened
-// on and the adapters that are not it, and offers them for next time where a person is and the
-// port is not the person's own variable. With no other adapter nothing more is said.
-TEST_F(PortFinder, SilentPortNamesTheOtherAdaptersAndOffersOneForNextTime) {
+// The port opens but nothing comes: the "no data" box names the port and device listened on.
+// With adapters besides it, they are named and, where a person is and the port is not the
+// person's own variable, offered after the box; the transfer may then be tried again on the
+// one chosen at once, with a new instruction box. With no other adapter, what to check.
+TEST_F(PortFinder, SilentPortNamesTheOtherAdaptersAndTriesAgainOnTheOneChosen) {
     std::string spare;
     int master = OpenSpareTerminal(spare);
     ASSERT_GE(master, 0);
@@ -766,10 +765,10 @@ TEST_F(PortFinder, SilentPortNamesTheOtherAdaptersAndOffersOneForNextTime) {
     ASSERT_TRUE(WaitForOutput(session, "nepřišla žádná data!", 30000)) << session.output;
     std::string told = "Z portu COM1 nepřišlo nic; COM1 je zařízení " + spare +
                        " (podle [Ports] v " + ini + "). " + others +
-                       "Zařízení, ke kterému je připojen ZEL, zapište do " +
-                       "oddílu [Ports] souboru " + ini + " řádkem COM1=" + byId +
-                       ", nebo je nastavte proměnnou ZEL_COM1.";
+                       "Po tomto hlášení můžete jeden vybrat.";
     EXPECT_NE(session.output.find(told), std::string::npos) << session.output;
+    // The chooser that follows writes the settings: they are not described beside it.
+    EXPECT_EQ(session.output.find("zapište do oddílu [Ports]"), std::string::npos);
     EXPECT_EQ(session.output.find("Číslo"), std::string::npos) << session.output;
     TypeKeys(session, "\r");
     ASSERT_TRUE(WaitForOutput(session, "Číslo [1]")) << session.output;
@@ -778,9 +777,20 @@ TEST_F(PortFinder, SilentPortNamesTheOtherAdaptersAndOffersOneForNextTime) {
         << session.output;
     EXPECT_EQ(session.output.find("  2  "), std::string::npos) << session.output;
     TypeKeys(session, "\r");
-    EXPECT_EQ(FinishTerminal(session), 0);
+    ASSERT_TRUE(WaitForOutput(session, "Zkusit přenos hned znovu přes port COM1"))
+        << session.output;
     EXPECT_EQ(Settings(),
               "[ZEL]\nHint=0\nReadTotalTimeoutConstant_In=150\n[Ports]\nCOM1=" + byId + "\n");
+    size_t asked = session.output.size();
+    TypeKeys(session, "a");
+    // A new instruction box although Hint=0: the ZEL's transfer must be started again.
+    ASSERT_TRUE(WaitForOutput(session, "Na ZELu zvolte", 10000, asked)) << session.output;
+    TypeKeys(session, "\r");
+    ASSERT_TRUE(WaitForOutput(session, "Soubor byl úspěšně přijat!", 30000)) << session.output;
+    TypeKeys(session, "\r");
+    EXPECT_EQ(FinishTerminal(session), 0);
+    FinishEmulator(sim);
+    EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "z přístroje");
 
     // ZEL_COM1 is the person's own: told how to mend it, not asked. Zelpush the same.
     std::ofstream(dir / "dopis.txt") << "abc";
@@ -790,22 +800,53 @@ TEST_F(PortFinder, SilentPortNamesTheOtherAdaptersAndOffersOneForNextTime) {
     session = StartInTerminal(argv, env, dir.string());
     ASSERT_TRUE(WaitForOutput(session, "nebyla přenesena žádná data!", 30000)) << session.output;
     EXPECT_NE(session.output.find("Z portu COM1 nepřišlo nic; COM1 je zařízení " + spare +
-                                  " (podle proměnné ZEL_COM1). " + others +
-                                  "Proměnná ZEL_COM1 má přednost"),
+                                  " (podle proměnné ZEL_COM1). Možná je ZEL připojen k jinému: "
+                                  "připojené sériové adaptéry: " +
+                                  byId + " (" + sim.line + "). Proměnná ZEL_COM1 má přednost"),
               std::string::npos)
         << session.output;
     TypeKeys(session, "\r");
     EXPECT_EQ(FinishTerminal(session), 0);
     EXPECT_EQ(session.output.find("Číslo"), std::string::npos) << session.output;
+    close(master);
+}
 
-    // No adapter but the port used: only the box.
+// The commonest first run: the port opens (a serial port with nothing on it) and no adapter
+// is plugged in. The box's explanation and standard error name the port and device listened
+// on and what to check; nothing is offered.
+TEST_F(PortFinder, SilentPortWithNoOtherAdapterSaysWhatToCheck) {
+    std::string spare;
+    int master = OpenSpareTerminal(spare);
+    ASSERT_GE(master, 0);
     fs::remove_all(dir / "dev");
     MakeDeviceFolder(dir / "dev", {"ttyUSB1"}, spare);
-    session = StartZelpull({"got.txt"}, spare, "tty");
-    ASSERT_TRUE(WaitForOutput(session, "nepřišla žádná data!", 30000)) << session.output;
+    settings = "Hint=0\nReadTotalTimeoutConstant_In=150\n";
+    std::string ini = (dir / "win.ini").string();
+    std::string told =
+        "Z portu COM1 nepřišlo nic; COM1 je zařízení " + spare +
+        " (podle proměnné ZEL_COM1). Zkontrolujte, že je kabel ZELa zapojený do ZELa i do "
+        "počítače (a převodník USB, je-li použit, připojený), že jste v ZELu spustili přenos a "
+        "že ZEL i program mají nastavenou stejnou rychlost (program: 57600 Bd, řádek Bios= v "
+        "oddílu [ZEL] souboru " +
+        ini + ").";
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" 2>log.txt", BinPath("zelpull"),
+                                     "got.txt"};
+    std::map<std::string, std::string> env = environment;
+    env.insert({{"ZEL_UI", "tty"}, {"ZEL_INI", ini}, {"ZEL_COM1", spare}, {"LANG", "C.UTF-8"}});
+    std::ofstream(ini) << "[ZEL]\n" << settings;
+    TerminalSession session = StartInTerminal(argv, env, dir.string());
+    ASSERT_TRUE(WaitForOutput(session, "[Enter] OK", 30000)) << session.output;
     TypeKeys(session, "\r");
     EXPECT_EQ(FinishTerminal(session), 0);
-    EXPECT_EQ(session.output.find("nepřišlo nic"), std::string::npos) << session.output;
+    size_t box = session.output.find("nepřišla žádná data!");
+    ASSERT_NE(box, std::string::npos) << session.output;
+    // Below the box, wrapped to the terminal's width; whole on standard error.
+    EXPECT_NE(session.output.find("Zkontrolujte, že je kabel ZELa", box), std::string::npos)
+        << session.output;
+    EXPECT_NE(session.output.find("57600 Bd", box), std::string::npos) << session.output;
+    EXPECT_EQ(session.output.find("Číslo"), std::string::npos) << session.output;
+    EXPECT_NE(ReadFileBytes(dir / "log.txt").find(told), std::string::npos)
+        << ReadFileBytes(dir / "log.txt");
     close(master);
 }
 

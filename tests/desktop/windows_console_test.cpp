@@ -86,15 +86,16 @@ TEST(WindowsConsole, CtrlCRunsTheHandlersOnlyWhileThePortIsOpen) {
 }
 
 // A port that is not there is explained in Czech on the console, with the ports there are
-// (the prefix has COM1, COM2 and COM12) and where the setting lives; the box keeps its own text.
-// That a busy port is told apart shows only on real Windows: wine opens a held port again.
+// (the prefix has COM1, COM2 and COM12; none of COM5 and COM10) and where the setting lives; the
+// box keeps its own text. That a busy port is told apart shows only on real Windows: wine opens a
+// held port again.
 TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
     ASSERT_NE(std::getenv("ZEL_WINDOWS_BIN"), nullptr) << "names the Windows programs' folder";
     ASSERT_NE(std::getenv("WINEPREFIX"), nullptr);
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "zel-windows-port";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "answers.txt").close();
-    const std::pair<const char*, const char*> cases[] = {{"5", "COM5"}, {"10", "COM:"}};
+    const std::pair<const char*, const char*> cases[] = {{"5", "COM5"}, {"10", "COM10"}};
     for (const auto& [setting, port] : cases) {
         SCOPED_TRACE(port);
         std::ofstream(std::filesystem::path(std::getenv("WINEPREFIX")) / "drive_c" / "windows" /
@@ -113,7 +114,7 @@ TEST(WindowsConsole, MissingPortIsExplainedWithThePortsThereAre) {
         for (const std::string& part :
              {std::string("Port ") + port + " v tomto počítači není.",
               std::string("Sériové porty, které tu jsou: COM1, COM2, COM12."),
-              std::string("Port se nastavuje v souboru %WINDIR%\\w"),
+              std::string("Port se nastavuje v souboru %WINDIR%"),
               std::string("[ZEL], řádek Port= (Port=3 je COM3).")}) {
             EXPECT_NE(session.output.find(part), std::string::npos) << part << session.output;
         }

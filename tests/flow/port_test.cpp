@@ -46,10 +46,10 @@ TEST_F(Port, UnusablePortsEndTheRunWithTheirMessage) {
     EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"CHYBA! Nelze číst sériový port COM1!"});
     EXPECT_EQ(run.exitCode, 0);
     // A port name with no mapping fails like a missing device.
-    settings = "Hint=0\nPort=10\n";
+    settings = "Hint=0\nPort=0\n";
     RunResult unmapped = Run("zelpull", {"got.txt"});
     EXPECT_EQ(BoxTexts(unmapped),
-              std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM:!"});
+              std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM0!"});
     EXPECT_FALSE(fs::exists(dir / "got.txt"));
 }
 
@@ -73,39 +73,88 @@ TEST_F(Port, PortHeldByAnotherProgramIsRefusedEvenForRoot) {
     EXPECT_FALSE(fs::exists(dir / "got.txt"));
 }
 
-// A port the person chose once (Windows: HKCU\Software\ZEL\Ports, the setting's port name
-// as the value's name) opens as \\.\COMn, so Port=10 ("COM:") reaches COM12, which the
-// prefix maps to the test's line. A remembered value that is no COM port is not opened, and
-// the run, which has no person to ask, ends with the port's message as without a choice.
-TEST_F(Port, ChosenPortAboveNineIsOpenedAndOnlyAComPortIsTaken) {
+// Adapters often get COM10 and above: Port=12 names COM12, which maps like COM1 (on Linux
+// ZEL_COM12 and [Ports]; the test's wine prefix leads COM12 to the same line as COM1).
+TEST_F(Port, PortTwelveNamesComTwelve) {
+    WriteFileBytes(dir / "device.txt", "abc");
+    for (bool fromSettings : {false, true}) {
+        SCOPED_TRACE(fromSettings);
+        if (fromSettings && UnderWine()) {
+            continue;
+        }
+        fs::remove(dir / "got.txt");
+        Emulator sim = StartEmulator({"send", "device.txt"});
+        settings = "Hint=0\nReadTotalTimeoutConstant_In=150\nPort=12\n";
+        if (fromSettings) {
+            settings += "[Ports]\nCOM12=" + sim.line + "\n";
+        } else {
+            environment["ZEL_COM12"] = sim.line;
+        }
+        RunResult run = Run("zelpull", {"got.txt"}, UnderWine() ? sim.line : "");
+        environment.erase("ZEL_COM12");
+        FinishEmulator(sim);
+        EXPECT_EQ(ReadFileBytes(dir / "got.txt"), "abc");
+        EXPECT_EQ(BoxTexts(run), std::vector<std::string>{"Soubor byl úspěšně přijat!"});
+    }
+}
+
+// A port the person chose once (Windows: HKCU\Software\ZEL\Ports, the setting's port name as
+// the value's name) stands in only while the port set is absent, and the boxes and the
+// explanation name the port opened. The prefix has COM1 and COM12 (both the test's line),
+// no COM5 and no COM9. A remembered value that is no COM port is not opened.
+TEST_F(Port, RememberedPortStandsInOnlyWhileThePortSetIsAbsent) {
     if (!UnderWine()) {
         GTEST_SKIP() << "the Windows programs' own place for a chosen port";
     }
     const std::string key = "'HKCU\\Software\\ZEL\\Ports'";
     WriteFileBytes(dir / "device.txt", "abc");
-    const std::pair<const char*, bool> cases[] = {
-        {"COM12", true}, {"com12", true}, {"C:\\windows\\win.ini", false}, {"COM1x", false}};
-    for (const auto& [remembered, opens] : cases) {
-        SCOPED_TRACE(remembered);
-        std::string command =
-            "wine reg add " + key + " /v COM: /t REG_SZ /d '" + remembered + "' /f >/dev/null 2>&1";
+    const std::string opened = "Soubor byl úspěšně přijat!";
+    struct Case {
+        const char* port;        // Port=
+        const char* remembered;  // the choice kept for the port's name
+        const char* line;        // where COM1 and COM12 lead; nullptr: the emulator's line
+        std::string box;
+        std::string told;  // on standard error
+    };
+    const Case cases[] = {
+        {"5", "COM12", nullptr, opened,
+         "Port COM5 v tomto počítači není; použit port COM12, zvolený pro něj dříve."},
+        {"5", "com12", nullptr, opened, "použit port COM12"},
+        {"1", "COM9", nullptr, opened, ""},  // the port set is back: the old choice is not tried
+        {"5", "COM9", "", "CHYBA! Nelze otevřít sériový port COM5!",
+         "Port COM5 v tomto počítači není. Port COM9, dříve zvolený místo portu COM5, tu také "
+         "není. Sériové porty, které tu jsou: COM1, COM2, COM12."},
+        {"5", "COM12", "/dev/null", "CHYBA! Nelze číst sériový port COM12!",
+         "použit port COM12, zvolený pro něj dříve."},
+        {"5", "C:\\windows\\win.ini", "", "CHYBA! Nelze otevřít sériový port COM5!",
+         "Port COM5 v tomto počítači není. Sériové porty"},
+        {"5", "COM1x", "", "CHYBA! Nelze otevřít sériový port COM5!",
+         "Port COM5 v tomto počítači není. Sériové porty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.port) + " " + c.remembered);
+        std::string command = "wine reg add " + key + " /v COM" + c.port + " /t REG_SZ /d '" +
+                              c.remembered + "' /f >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
         fs::remove(dir / "got.txt");
-        settings = "Hint=0\nPort=10\n";
+        settings = "Hint=0\nReadTotalTimeoutConstant_In=150\nPort=" + std::string(c.port) + "\n";
         RunResult run;
-        if (opens) {
+        if (c.line == nullptr) {
             Emulator sim = StartEmulator({"send", "device.txt"});
             run = Run("zelpull", {"got.txt"}, sim.line);
             FinishEmulator(sim);
         } else {
-            run = Run("zelpull", {"got.txt"});
+            run = Run("zelpull", {"got.txt"}, c.line);
         }
-        EXPECT_EQ(BoxTexts(run),
-                  std::vector<std::string>{opens ? "Soubor byl úspěšně přijat!"
-                                                 : "CHYBA! Nelze otevřít sériový port COM:!"});
-        EXPECT_EQ(fs::exists(dir / "got.txt"), opens);
+        EXPECT_EQ(BoxTexts(run), std::vector<std::string>{c.box});
+        EXPECT_EQ(fs::exists(dir / "got.txt"), c.box == opened);
+        if (c.told.empty()) {
+            EXPECT_EQ(run.errorOutput, "");
+        } else {
+            EXPECT_NE(run.errorOutput.find(c.told), std::string::npos) << run.errorOutput;
+        }
+        ASSERT_EQ(std::system(("wine reg delete " + key + " /f >/dev/null 2>&1").c_str()), 0);
     }
-    EXPECT_EQ(std::system(("wine reg delete " + key + " /f >/dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace
