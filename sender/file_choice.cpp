@@ -53,7 +53,7 @@ void ConfirmModeOfName(TransferMode mode, const std::string& fileName) {
                              PartPath(fileName, 0), Ansi(" až "), PartPath(fileName, 3), "?"});
     }
     // Ano would send into the device's memories what was meant for others: Ne is the default.
-    if (!question.empty() && ShowBox(question, kStyleWarningQuestion | MB_DEFBUTTON2) != IDYES) {
+    if (!question.empty() && ShowBox(question, kStyleWarningQuestionNoByDefault) != IDYES) {
         EndRun();
     }
 }

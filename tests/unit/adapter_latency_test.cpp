@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "adapter_latency.h"
+#include "pseudo_terminal.h"
 #include "win32.h"
 
 namespace fs = std::filesystem;
@@ -113,12 +114,10 @@ TEST(LatencyAdvice, NamesTheTimerItsCostAndTheFix) {
 // A pseudo-terminal has no TIOCGSERIAL: the port opens and is set up as ever, nothing is
 // reported, and a slow timer that the (fake) system shows for it is explained on stderr.
 TEST_F(FakeSysfs, PortOpensWhenTheDriverRefusesLowLatency) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    std::string slave = ptsname(master);
-    int probe = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    PseudoTerminal line;
+    const std::string& slave = line.slave;
+    int probe = OpenSlave(line);
+    ASSERT_GE(probe, 0);
     serial_struct info;
     errno = 0;
     EXPECT_NE(ioctl(probe, TIOCGSERIAL, &info), 0);
@@ -154,7 +153,6 @@ TEST_F(FakeSysfs, PortOpensWhenTheDriverRefusesLowLatency) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
     unsetenv("ZEL_COM9");
-    close(master);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "line_counts.h"
 #include "line_errors.h"
+#include "pseudo_terminal.h"
 #include "short_text.h"
 #include "text_boundary.h"
 
@@ -69,15 +70,11 @@ TEST(LineCounts, FaultRaisesOncePerReadThatTouchesItsBytes) {
 }
 
 TEST(LineCounts, PseudoTerminalKeepsNone) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    PseudoTerminal line;
+    int slave = OpenSlave(line);
     ASSERT_GE(slave, 0);
     EXPECT_FALSE(DriverLineCounts(slave));
     close(slave);
-    close(master);
 }
 
 TEST(LineErrorTexts, NameTheKindsAndTheRepeats) {

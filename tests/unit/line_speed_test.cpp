@@ -7,6 +7,7 @@
 
 #include "explanation.h"
 #include "line_speed.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -57,17 +58,13 @@ TEST(LineSpeed, AdviceNamesThePortBothSpeedsAndTheSetting) {
 
 // A pseudo-terminal has no UART and reports the speed it was set to: nothing to say.
 TEST(LineSpeed, LineThatMakesAnySpeedGetsNoWord) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    PseudoTerminal line;
+    int slave = OpenSlave(line);
     ASSERT_GE(slave, 0);
     TakeExplanation();
     ExplainOffSpeed(slave, "pts", 38400);
     EXPECT_EQ(TakeExplanation(), "");
     close(slave);
-    close(master);
 }
 
 }  // namespace
