@@ -7,6 +7,7 @@
 #include "help.h"
 #include "message_box.h"
 #include "own_calls.h"
+#include "part_swap.h"
 #include "port.h"
 #include "program_identity.h"
 #include "progress.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     }
     if (run.mode == kCompleteBackup) {
         run.fileName = PartPath(run.fileName, 0);
+        // A backup that a killed run left half swapped is made whole before it is read.
+        FinishSwapOfBackup(run.fileName);
     }
     HANDLE port = OpenPort(portName, PortProfile::Send);
     if (instructionBox) {
