@@ -263,9 +263,10 @@ TEST_F(InterruptedSwap, RecordIsFinishedOnlyOntoItsFiles) {
     for (const Case& c : cases) {
         for (const char* program : {"zelpull", "zelsever"}) {
             SCOPED_TRACE(std::string(c.what) + ", then " + program);
+            // Made first, so that it cannot take over the number of a file the swap let go.
+            WriteFileBytes(dir / "vraceno", "put back");
             KillAtThirdRename(dir, "z.ze0");
             fs::path changed = dir / ("z.ze" + std::to_string(c.part));
-            WriteFileBytes(dir / "vraceno", "put back");
             fs::rename(dir / "vraceno", changed);
             std::vector<std::string> arguments = {"z.ze0"};
             if (program == std::string("zelpull")) {

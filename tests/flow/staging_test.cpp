@@ -265,8 +265,9 @@ TEST_F(ReceiverFlow, StagingNameGivenAwayLeaksNothing) {
 }
 
 // The target's folder moved away during the transfer, a new empty one put under its name: the
-// staging file went with the old folder, where no name of the run leads to it any more. What
-// the run says at its end must not claim that it was removed.
+// staging file went with the old folder, where no name of the run leads to it any more. The
+// run does not claim success: it says so, and writes the data it holds anew beside the target
+// in the folder as named now.
 TEST_F(ReceiverFlow, SwappedFolderLeavesTheStagingFileAsTold) {
     SKIP_UNDER_WINE("folders renamed by the Linux host");
     const std::string data = PatternBytes(20000, 9);
@@ -283,14 +284,10 @@ TEST_F(ReceiverFlow, SwappedFolderLeavesTheStagingFileAsTold) {
     fs::create_directories(dir / "slozka");
     RunResult run = Wait(pid, "zelpull");
     FinishEmulator(sim);
-    ASSERT_EQ(BoxTexts(run).size(), 1u);
-    EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 2 at 0x", 0), 0u) << BoxTexts(run)[0];
-    EXPECT_TRUE(LeftFiles(dir / "slozka").empty());
-    EXPECT_EQ(ReadFileBytes(dir / "stara" / ".dopis.txt.zelpart"), data);
-    EXPECT_NE(run.errorOutput.find("ve složce, kterou mezitím někdo přesunul nebo přejmenoval, "
-                                   "takový soubor (.název.zelpart) zůstal"),
-              std::string::npos)
-        << run.errorOutput;
+    EXPECT_EQ(BoxTexts(run),
+              std::vector<std::string>{"CHYBA! Nelze uložit soubor slozka/dopis.txt [kód 32]!"});
+    EXPECT_EQ(LeftFiles(dir / "slozka"), std::vector<std::string>{"dopis.txt.zelpart"});
+    EXPECT_TRUE(ReadFileBytes(dir / "slozka" / "dopis.txt.zelpart") == data);
 }
 
 // A target replaced by a new file keeps its extended attributes (and so its ACL), which the
