@@ -129,42 +129,72 @@ struct SmallDisk {
     }
 };
 
-// A part with another name is written into its old file; when the disk has room for the
-// received parts but not for that, the run stops before any old part changes.
+// A part written into its old file (one with other names, one behind a link on another file
+// system) needs room there; when the disk lacks it, the run stops before any old part changes.
 TEST_F(ReceiverFlow, FullDiskFailsBeforeAnyPartChanges) {
     SKIP_UNDER_WINE("a file system of the Linux host");
-    SmallDisk disk(dir / "disk", "256k");
-    SKIP_UNLESS_FOUND(disk.mounted, "a small tmpfs (mounted as root)");
     const size_t page = 4096;
+    struct Case {
+        const char* what;
+        const char* folder;  // where parts 0 to 2 are, and zelpull's target
+        bool hardLink;       // part 3 has another name on the small disk
+        size_t freePages;    // left on the small disk
+    };
+    const Case cases[] = {
+        // Room for the received parts (19 pages) and 7 more: not the 15 more part 3 needs.
+        {"a part with another name", "disk", true, 26},
+        // The received parts stand beside the targets; part 3 would need 16 pages.
+        {"a part behind a link to another file system", "jinde", false, 7},
+    };
     std::vector<std::string> fresh = {PatternBytes(300, 1), PatternBytes(300, 2),
                                       PatternBytes(300, 3), PatternBytes(16 * page, 4)};
     std::vector<std::string> simArguments = {"send"};
     for (int part = 0; part < 4; ++part) {
         std::string name = "z.ze" + std::to_string(part);
-        WriteFileBytes(dir / "disk" / name, PartContent(part, false));
         WriteFileBytes(dir / "device" / name, fresh[part]);
         simArguments.push_back("device/" + name);
     }
-    fs::create_hard_link(dir / "disk" / "z.ze3", dir / "disk" / "kopie.ze3");
-    // Room for the received parts (19 pages) and 7 more: not the 15 more that part 3 needs.
-    uint64_t filler = disk.FreeBytes() - 26 * page;
-    WriteFileBytes(dir / "disk" / "plno", std::string(filler, 'x'));
-    ASSERT_EQ(disk.FreeBytes(), 26 * page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(dir / ("disk-" + std::to_string(&c - cases)), "256k");
+        SKIP_UNLESS_FOUND(disk.mounted, "a small tmpfs (mounted as root)");
+        fs::path folder = c.hardLink ? disk.where : dir / c.folder;
+        fs::create_directories(folder);
+        for (int part = 0; part < 3; ++part) {
+            WriteFileBytes(folder / ("z.ze" + std::to_string(part)), PartContent(part, false));
+        }
+        WriteFileBytes(disk.where / "z.ze3", PartContent(3, false));
+        if (c.hardLink) {
+            fs::create_hard_link(disk.where / "z.ze3", disk.where / "kopie.ze3");
+        } else {
+            fs::create_symlink(disk.where / "z.ze3", folder / "z.ze3");
+        }
+        uint64_t filler = disk.FreeBytes() - c.freePages * page;
+        WriteFileBytes(disk.where / "plno", std::string(filler, 'x'));
+        ASSERT_EQ(disk.FreeBytes(), c.freePages * page);
 
-    Emulator sim = StartEmulator(simArguments);
-    RunResult run = Run("zelpull", {"/b", "disk/z.ze0"}, sim.line);
-    FinishEmulator(sim);
-    ASSERT_EQ(BoxTexts(run).size(), 1u);
-    EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 112 at 0x", 0), 0u) << BoxTexts(run)[0];
-    EXPECT_EQ(run.exitCode, 112);
-    for (int part = 0; part < 4; ++part) {
-        EXPECT_EQ(ReadFileBytes(dir / "disk" / ("z.ze" + std::to_string(part))),
-                  PartContent(part, false));
+        Emulator sim = StartEmulator(simArguments);
+        std::string target = fs::relative(folder, dir).string() + "/z.ze0";
+        RunResult run = Run("zelpull", {"/b", target}, sim.line);
+        FinishEmulator(sim);
+        ASSERT_EQ(BoxTexts(run).size(), 1u);
+        EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 112 at 0x", 0), 0u) << BoxTexts(run)[0];
+        EXPECT_EQ(run.exitCode, 112);
+        for (int part = 0; part < 4; ++part) {
+            EXPECT_EQ(ReadFileBytes(folder / ("z.ze" + std::to_string(part))),
+                      PartContent(part, false));
+        }
+        if (c.hardLink) {
+            EXPECT_EQ(ReadFileBytes(disk.where / "kopie.ze3"), PartContent(3, false));
+            EXPECT_EQ(LeftFiles(disk.where), (std::vector<std::string>{"kopie.ze3", "plno", "z.ze0",
+                                                                       "z.ze1", "z.ze2", "z.ze3"}));
+        } else {
+            EXPECT_EQ(LeftFiles(folder),
+                      (std::vector<std::string>{"z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
+            EXPECT_EQ(LeftFiles(disk.where), (std::vector<std::string>{"plno", "z.ze3"}));
+        }
+        EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
     }
-    EXPECT_EQ(ReadFileBytes(dir / "disk" / "kopie.ze3"), PartContent(3, false));
-    EXPECT_EQ(LeftFiles(dir / "disk"),
-              (std::vector<std::string>{"kopie.ze3", "plno", "z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
-    EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
 }
 
 // The record of a swap killed half way belongs to the backup's folder and part files, however
