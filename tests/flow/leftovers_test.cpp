@@ -1,6 +1,7 @@
 // What a run made goes with its end: a run that ends unanswered (on both builds), or for a signal
 // at any point after its port closed, leaves no temporary or staging file behind; what kill -9
 // left, the next run removes.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,9 +160,18 @@ TEST_F(ReceiverFlow, NextRunRemovesTheTemporaryFilesOfEndedRunsOnly) {
     }
     fs::last_write_time(folder / ("~ZELTEMP-" + alive + "-2.TMP"),
                         fs::last_write_time(folder / killedFile) - std::chrono::hours(24 * 365));
-    const std::string swapRecord =
-        "1" + std::string(1, '\0') + (dir / "z.ze0").string() + '\0' +
-        (folder / ("~ZELTEMP-" + std::to_string(gone) + "-3.TMP")).string() + '\0';
+    // A record: its folder's identity, then per part the names, whether the target was there,
+    // and the target's and the staging file's identities.
+    struct stat here {};
+    ASSERT_EQ(stat(dir.c_str(), &here), 0);
+    std::string swapRecord;
+    for (const std::string& field :
+         {std::string("ZELSWAP2"), std::to_string(here.st_dev), std::to_string(here.st_ino),
+          std::string("1"), std::string("z.ze0"),
+          (folder / ("~ZELTEMP-" + std::to_string(gone) + "-3.TMP")).string(), std::string("0"),
+          std::string("0"), std::string("0"), std::string("0"), std::string("0")}) {
+        swapRecord += field + '\0';
+    }
     WriteFileBytes(folder / "~ZELSWAP-00000000.TMP", swapRecord);
 
     RunResult next = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
