@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr uid_t kNobody = 65534;
+
 std::string PartContent(int part, bool fresh) {
     return fresh ? PatternBytes(300 + 40 * part, part + 10) : "older " + std::to_string(part);
 }
@@ -130,21 +132,25 @@ struct SmallDisk {
 };
 
 // A part written into its old file (one with other names, one behind a link on another file
-// system) needs room there; when the disk lacks it, the run stops before any old part changes.
+// system, one in a folder the user may not write) needs room there; when the disk lacks it, the
+// run stops before any old part changes.
 TEST_F(ReceiverFlow, FullDiskFailsBeforeAnyPartChanges) {
     SKIP_UNDER_WINE("a file system of the Linux host");
     const size_t page = 4096;
     struct Case {
         const char* what;
-        const char* folder;  // where parts 0 to 2 are, and zelpull's target
-        bool hardLink;       // part 3 has another name on the small disk
-        size_t freePages;    // left on the small disk
+        const char* folder;     // where parts 0 to 2 are, and zelpull's target
+        bool hardLink;          // part 3 has another name on the small disk
+        size_t freePages;       // left on the small disk
+        bool readOnly = false;  // all parts in a folder of the disk the user may not write
     };
     const Case cases[] = {
         // Room for the received parts (19 pages) and 7 more: not the 15 more part 3 needs.
         {"a part with another name", "disk", true, 26},
         // The received parts stand beside the targets; part 3 would need 16 pages.
         {"a part behind a link to another file system", "jinde", false, 7},
+        // The received parts go to the private folder; part 3 would need 16 pages.
+        {"parts in a folder the user may not write", "", false, 7, true},
     };
     std::vector<std::string> fresh = {PatternBytes(300, 1), PatternBytes(300, 2),
                                       PatternBytes(300, 3), PatternBytes(16 * page, 4)};
@@ -158,15 +164,35 @@ TEST_F(ReceiverFlow, FullDiskFailsBeforeAnyPartChanges) {
         SCOPED_TRACE(c.what);
         SmallDisk disk(dir / ("disk-" + std::to_string(&c - cases)), "256k");
         SKIP_UNLESS_FOUND(disk.mounted, "a small tmpfs (mounted as root)");
-        fs::path folder = c.hardLink ? disk.where : dir / c.folder;
+        fs::path folder = c.hardLink   ? disk.where
+                          : c.readOnly ? disk.where / "jen"
+                                       : dir / c.folder;
         fs::create_directories(folder);
         for (int part = 0; part < 3; ++part) {
             WriteFileBytes(folder / ("z.ze" + std::to_string(part)), PartContent(part, false));
         }
-        WriteFileBytes(disk.where / "z.ze3", PartContent(3, false));
+        if (c.readOnly) {
+            if (geteuid() != 0) {
+                continue;  // another user's run needs root to start
+            }
+            // Root writes any folder: the run is another user's, whose parts these are.
+            WriteFileBytes(folder / "z.ze3", PartContent(3, false));
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
+            }
+            ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+            fs::permissions(dir, fs::perms::all);
+            fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+            user = kNobody;
+        } else {
+            WriteFileBytes(disk.where / "z.ze3", PartContent(3, false));
+        }
         if (c.hardLink) {
             fs::create_hard_link(disk.where / "z.ze3", disk.where / "kopie.ze3");
-        } else {
+        } else if (!c.readOnly) {
             fs::create_symlink(disk.where / "z.ze3", folder / "z.ze3");
         }
         uint64_t filler = disk.FreeBytes() - c.freePages * page;
@@ -175,7 +201,11 @@ TEST_F(ReceiverFlow, FullDiskFailsBeforeAnyPartChanges) {
 
         Emulator sim = StartEmulator(simArguments);
         std::string target = fs::relative(folder, dir).string() + "/z.ze0";
+        if (user != 0) {
+            fs::permissions(sim.line, fs::perms::all);  // the line, for the other user too
+        }
         RunResult run = Run("zelpull", {"/b", target}, sim.line);
+        user = 0;
         FinishEmulator(sim);
         ASSERT_EQ(BoxTexts(run).size(), 1u);
         EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 112 at 0x", 0), 0u) << BoxTexts(run)[0];
@@ -191,9 +221,14 @@ TEST_F(ReceiverFlow, FullDiskFailsBeforeAnyPartChanges) {
         } else {
             EXPECT_EQ(LeftFiles(folder),
                       (std::vector<std::string>{"z.ze0", "z.ze1", "z.ze2", "z.ze3"}));
-            EXPECT_EQ(LeftFiles(disk.where), (std::vector<std::string>{"plno", "z.ze3"}));
+            if (!c.readOnly) {
+                EXPECT_EQ(LeftFiles(disk.where), (std::vector<std::string>{"plno", "z.ze3"}));
+            }
         }
-        EXPECT_TRUE(fs::is_empty(TemporaryFolder()));
+        for (uid_t owner : {geteuid(), kNobody}) {
+            fs::path own = dir / "tmp" / ("zel-" + std::to_string(owner));
+            EXPECT_TRUE(!fs::exists(own) || fs::is_empty(own)) << own;
+        }
     }
 }
 
