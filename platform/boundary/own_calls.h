@@ -23,8 +23,3 @@ constexpr char kPathSeparator = '/';
 // %LOCALAPPDATA%\ZEL; made private to the user when missing. Empty when it cannot be had, or
 // when it is not the user's alone: no one else may put a record there.
 std::string UserStateFolder();
-
-// What the name itself is, a link not followed: its volume, index and number of names, as
-// GetFileInformationByHandle gives them of an open file; the other fields are zero. FALSE with
-// ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND where nothing has the name.
-BOOL GetNameInformation(LPCSTR path, BY_HANDLE_FILE_INFORMATION* info);
