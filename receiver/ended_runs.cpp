@@ -10,7 +10,7 @@ namespace {
 
 // Removes what the record's run left, unless `needed` holds it; then the record, when nothing
 // of it is left. A record its run still holds does not open, and stays as it is.
-void SweepRecord(const std::string& path, const std::vector<RunFileIdentity>& needed) {
+void SweepRecord(const std::string& path, const std::vector<FileIdentity>& needed) {
     HANDLE record = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (record == INVALID_HANDLE_VALUE) {
@@ -23,9 +23,7 @@ void SweepRecord(const std::string& path, const std::vector<RunFileIdentity>& ne
         if (file.kept || !StillTheFileMade(file)) {
             continue;  // the user's now, gone, or no longer the file that the run made
         }
-        bool isNeeded = std::any_of(needed.begin(), needed.end(), [&](const RunFileIdentity& n) {
-            return SameFile(n, file.identity);
-        });
+        bool isNeeded = std::find(needed.begin(), needed.end(), file.identity) != needed.end();
         if (isNeeded || !DeleteFileA(file.path.c_str())) {
             left = true;
         }
@@ -47,13 +45,7 @@ void SweepEndedRuns() {
         return;
     }
     // What unfinished swaps need, by identity: a path spelled otherwise is still the same file.
-    std::vector<RunFileIdentity> needed;
-    for (const std::string& path : FilesOfUnfinishedSwaps()) {
-        RunFileIdentity identity;
-        if (IdentityOfName(path, identity)) {
-            needed.push_back(identity);
-        }
-    }
+    std::vector<FileIdentity> needed = FilesOfUnfinishedSwaps();
     do {
         SweepRecord(folder + found.cFileName, needed);
     } while (FindNextFileA(search, &found));

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     run.fileName = parameters.fileName;
     run.outputFolder = ChooseOutputFolder(run.fileName);
     run.receiveTarget = ChooseReceiveTarget(run);
-    FinishInterruptedSwap(run.receiveTarget);
+    FinishSwapOfBackup(run.receiveTarget);
     SweepEndedRuns();
     BeginRunRecord();
     DiscardReceivedAtEarlyEnd();

@@ -145,6 +145,7 @@ ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
 TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string receiveTarget) {
     TransferOutcome outcome;
     outcome.statistics.startTick = GetTickCount();
+    FixReceiveTargets(receiveTarget, mode);
     StartReceiveProgress(mode);
     for (;;) {
         ReceptionResult reception = ReceiveFile(port, receiveTarget, outcome);

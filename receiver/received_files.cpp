@@ -5,6 +5,7 @@
 
 #include "backup_image.h"
 #include "error_numbers.h"
+#include "file_identity.h"
 #include "io_result_code.h"
 #include "message_box.h"
 #include "notice.h"
@@ -20,14 +21,16 @@ namespace {
 
 // The files this run created and will delete unless kept: one for each target received into,
 // in order. The temporary file is among them once made; until then only its name is known.
+// A target fixed at the start has no file yet (an empty path).
 struct ReceivedFile {
     std::string target;
     std::string path;
     std::optional<TargetIdentity> identity;  // what the target's name led to at the start
+    HANDLE held = INVALID_HANDLE_VALUE;      // the staging file, open until it is placed
 };
 std::string temporaryFile;
 std::vector<ReceivedFile> stagingFiles;
-HANDLE openStaging = INVALID_HANDLE_VALUE;  // the staging file being written, if any
+HANDLE openStaging = INVALID_HANDLE_VALUE;  // the temporary file being written, if any
 
 // "~ZELTEMP-<process>-<counter>.TMP" in the private temporary folder.
 std::string TemporaryPath(int32_t counter) {
@@ -40,7 +43,7 @@ std::string TemporaryPath(int32_t counter) {
 // leaves of it a later run removes.
 HANDLE CreateNoted(const std::string& path, HANDLE model) {
     NoteRunFile(path);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, model);
     if (file != INVALID_HANDLE_VALUE) {
         NoteRunFileMade(file);
@@ -89,40 +92,104 @@ HANDLE CreateBesideStaging(const std::string& receiveTarget, HANDLE model, std::
     }
 }
 
-// A target received into again (as a fuzzer's does) keeps one entry, with its newest file.
-void Remember(const std::string& receiveTarget, const std::string& path,
-              const std::optional<TargetIdentity>& identity = std::nullopt) {
+ReceivedFile* EntryOf(const std::string& receiveTarget) {
     for (ReceivedFile& staging : stagingFiles) {
         if (staging.target == receiveTarget) {
-            staging.path = path;
-            staging.identity = identity;
-            return;
+            return &staging;
         }
     }
-    stagingFiles.push_back({receiveTarget, path, identity});
+    return nullptr;
+}
+
+// Lets the held staging file go: the name is then all the run has of it.
+void Release(ReceivedFile& staging) {
+    if (staging.held != INVALID_HANDLE_VALUE) {
+        CloseHandle(staging.held);
+        staging.held = INVALID_HANDLE_VALUE;
+    }
+}
+
+void ReleaseAll() {
+    for (ReceivedFile& staging : stagingFiles) {
+        Release(staging);
+    }
+}
+
+// A target received into again (as a fuzzer's does) keeps one entry, with its newest file;
+// what the target was fixed as at the start stays.
+void Remember(const std::string& receiveTarget, const std::string& path, HANDLE held,
+              const std::optional<TargetIdentity>& identity = std::nullopt) {
+    ReceivedFile* staging = EntryOf(receiveTarget);
+    if (staging == nullptr) {
+        stagingFiles.push_back({receiveTarget, path, identity, held});
+        return;
+    }
+    Release(*staging);
+    staging->path = path;
+    staging->held = held;
+    if (!staging->identity) {
+        staging->identity = identity;
+    }
 }
 
 std::optional<TargetIdentity> IdentityAtStart(const std::string& receiveTarget) {
-    for (const ReceivedFile& staging : stagingFiles) {
-        if (staging.target == receiveTarget) {
-            return staging.identity;
+    const ReceivedFile* staging = EntryOf(receiveTarget);
+    return staging == nullptr ? std::nullopt : staging->identity;
+}
+
+// The data the run holds are written anew under a visible name beside the target, whatever
+// the staging file's name leads to now; that name goes only while it still leads there.
+std::string KeepHeld(const PartPlacement& part) {
+    std::string kept = part.staging;
+    for (int32_t counter = 1; counter <= 100; ++counter) {
+        std::string visible =
+            part.target + (counter == 1 ? "" : "-" + NumberText(counter)) + ".zelpart";
+        if (CopyHeldFile(part.held, visible.c_str())) {
+            kept = visible;
+            break;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            break;
         }
     }
-    return std::nullopt;
+    bool own = StagingNameIsHeld(part);
+    ReceivedFile* staging = EntryOf(part.target);
+    if (staging != nullptr) {
+        Release(*staging);
+    }
+    if (own && kept != part.staging) {
+        DeleteFileA(part.staging.c_str());
+    }
+    if (kept == part.staging) {
+        KeepRunFile(kept);  // the user was told it is there: no later run takes it
+    }
+    return kept;
 }
 
 // The data of a target whose name changed are kept where the user sees them.
-void KeepFromChangedTarget(const std::string& target) {
-    NumberedMessage refusal = FailureMessage(Ansi("CHYBA! Nelze uložit soubor "), target,
+void KeepFromChangedTarget(const PartPlacement& part) {
+    NumberedMessage refusal = FailureMessage(Ansi("CHYBA! Nelze uložit soubor "), part.target,
                                              static_cast<int32_t>(ERROR_SHARING_VIOLATION));
     refusal.meaning = kNameLeadsElsewhereMeaning;
     ShowBox(refusal, kStyleError);
-    std::string kept = KeepIncompleteText(target);
+    std::string kept =
+        part.held != INVALID_HANDLE_VALUE ? KeepHeld(part) : KeepIncompleteText(part.target);
     ShowNotice(ProgramTitle(kThisProgram),
                JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));
 }
 
-// Windows deletes no file that is still open: the staging file being written goes first.
+// From the swap on, the handles are the swap's; with a record, the files are the record's.
+void OnPlacing(bool recorded) {
+    if (recorded) {
+        stagingFiles.clear();
+        return;
+    }
+    for (ReceivedFile& staging : stagingFiles) {
+        staging.held = INVALID_HANDLE_VALUE;
+    }
+}
+
+// Windows deletes no file that is still open: the temporary file being written goes first.
 void CloseOpenStaging() {
     if (openStaging != INVALID_HANDLE_VALUE) {
         CloseHandle(openStaging);
@@ -144,12 +211,6 @@ BOOL WINAPI DiscardOnInterrupt(DWORD) {
 
 }  // namespace
 
-std::string TemporaryFolder() {
-    char buffer[kShortTextMax + 1];
-    DWORD length = GetTempPathA(kShortTextMax, buffer);
-    return (length == 0 || length >= kShortTextMax) ? "" : std::string(buffer, length);
-}
-
 std::string TemporaryFileName() {
     temporaryFile = TemporaryPath(1);
     return temporaryFile;
@@ -160,12 +221,23 @@ bool IsTemporaryFile(const std::string& receiveTarget) {
 }
 
 std::string StagingPathOf(const std::string& receiveTarget) {
-    for (const ReceivedFile& staging : stagingFiles) {
-        if (staging.target == receiveTarget) {
-            return staging.path;
-        }
+    const ReceivedFile* staging = EntryOf(receiveTarget);
+    if (staging != nullptr && !staging->path.empty()) {
+        return staging->path;
     }
     return IsTemporaryFile(receiveTarget) ? receiveTarget : BesidePathOf(receiveTarget, 1);
+}
+
+void FixReceiveTargets(const std::string& receiveTarget, TransferMode mode) {
+    if (IsTemporaryFile(receiveTarget)) {
+        return;
+    }
+    std::string path = receiveTarget;
+    do {
+        if (EntryOf(path) == nullptr) {
+            stagingFiles.push_back({path, "", IdentityOf(path), INVALID_HANDLE_VALUE});
+        }
+    } while (mode == kCompleteBackup && RaisePartCharacter(path));
 }
 
 HANDLE CreateStagingFile(const std::string& receiveTarget) {
@@ -173,7 +245,7 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
         std::string path;
         openStaging = CreateUniqueTemporary(path);
         if (openStaging != INVALID_HANDLE_VALUE) {
-            Remember(receiveTarget, path);
+            Remember(receiveTarget, path, INVALID_HANDLE_VALUE);
         }
         return openStaging;
     }
@@ -188,8 +260,12 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
     if (exists) {
         CloseHandle(existing);
     }
-    // The target is what the name leads to now: the data go there or nowhere.
-    std::optional<TargetIdentity> identity = IdentityOf(receiveTarget);
+    // The target is what the name led to at the start (or leads to now, where it was not fixed
+    // then): the data go there or nowhere.
+    std::optional<TargetIdentity> identity = IdentityAtStart(receiveTarget);
+    if (!identity) {
+        identity = IdentityOf(receiveTarget);
+    }
     std::string path;
     HANDLE staging = INVALID_HANDLE_VALUE;
     if (plainFile) {
@@ -214,15 +290,23 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
         staging = CreateUniqueTemporary(path);
     }
     if (staging != INVALID_HANDLE_VALUE) {
-        Remember(receiveTarget, path, identity);
+        Remember(receiveTarget, path, staging, identity);
     }
-    openStaging = staging;
     return staging;
 }
 
 void CloseStagingFile(BufferedFile& file) {
-    openStaging = INVALID_HANDLE_VALUE;
-    CloseBuffered(file);
+    if (file.handle == openStaging) {
+        openStaging = INVALID_HANDLE_VALUE;
+        CloseBuffered(file);
+        return;
+    }
+    // Held on until it is placed: written out only.
+    if (!file.buffer.empty()) {
+        WriteOrStop(file.handle, file.buffer.data(), static_cast<uint32_t>(file.buffer.size()));
+        file.buffer.clear();
+    }
+    file.handle = INVALID_HANDLE_VALUE;
 }
 
 void ReportUncreatableTarget(const std::string& receiveTarget) {
@@ -237,20 +321,30 @@ bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode) {
     std::vector<PartPlacement> parts;
     std::string path = receiveTarget;
     do {
-        parts.push_back({path, StagingPathOf(path), IdentityAtStart(path)});
+        const ReceivedFile* staging = EntryOf(path);
+        HANDLE held = staging != nullptr ? staging->held : INVALID_HANDLE_VALUE;
+        parts.push_back({path, StagingPathOf(path), IdentityAtStart(path), held});
     } while (mode == kCompleteBackup && RaisePartCharacter(path));
-    if (SwapPartsInPlace(parts, [] { stagingFiles.clear(); })) {
+    if (SwapPartsInPlace(parts, OnPlacing, {NoteRunFile, NoteRunFileMade})) {
         return true;
     }
     for (const PartPlacement& part : parts) {
-        KeepFromChangedTarget(part.target);
+        KeepFromChangedTarget(part);
     }
     return false;
 }
 
 void DeleteReceiveTargets() {
-    for (const ReceivedFile& staging : stagingFiles) {
-        DeleteFileA(staging.path.c_str());
+    for (ReceivedFile& staging : stagingFiles) {
+        if (staging.path.empty()) {
+            continue;
+        }
+        // A name that leads elsewhere by now is someone else's: only the run's own file goes.
+        bool own = StagingNameIsHeld({staging.target, staging.path, std::nullopt, staging.held});
+        Release(staging);
+        if (own) {
+            DeleteFileA(staging.path.c_str());
+        }
     }
 }
 
@@ -260,6 +354,7 @@ void DiscardReceivedAtEarlyEnd() {
 }
 
 std::string KeepIncompleteText(const std::string& receiveTarget) {
+    ReleaseAll();  // moved by its name, which Windows refuses while it is open
     std::string staging = StagingPathOf(receiveTarget);
     if (IsTemporaryFile(receiveTarget)) {
         KeepRunFile(staging);
@@ -285,6 +380,7 @@ std::string KeepIncompleteText(const std::string& receiveTarget) {
 
 bool MoveReceivedFile(const std::string& source, const std::string& destination,
                       BOOL failIfExists) {
+    ReleaseAll();  // copied by its name, which Windows refuses while it is open
     if (!CopyFileA(source.c_str(), destination.c_str(), failIfExists)) {
         return false;
     }

@@ -7,12 +7,9 @@
 #include <string>
 
 #include "file_io.h"
+#include "private_folder.h"
 #include "transfer_mode.h"
 #include "win32.h"
-
-// The private temporary folder with its separator; empty when it cannot be had, and then the
-// run makes no temporary file (never one in the current folder, where anyone may plant one).
-std::string TemporaryFolder();
 
 // The name of this run's temporary file, "~ZELTEMP-<process>-1.TMP" in the private temporary
 // folder. The file itself is made when the reception starts, as a new file that no other run
@@ -26,12 +23,18 @@ bool IsTemporaryFile(const std::string& receiveTarget);
 // The file a reception into `receiveTarget` writes until the transfer completes.
 std::string StagingPathOf(const std::string& receiveTarget);
 
+// Fixes the targets of a transfer at its start: what each name leads to then (every part
+// from the chosen one to "3" in a complete backup) is what takes the data, or nothing does.
+void FixReceiveTargets(const std::string& receiveTarget, TransferMode mode);
+
 // Creates the file a reception writes; fails as creating the target itself would, with
 // GetLastError set (a missing folder, a folder or a target that may not be written). The
 // staging file stands beside the target; where none can (a device, a folder that may not be
 // written), it goes to the private temporary folder. The temporary file is written itself.
+// The run holds a staging file open until it is put in place, and acts on it through that
+// handle: its name is asked again only to check that it still leads there.
 HANDLE CreateStagingFile(const std::string& receiveTarget);
-// Writes out and closes the staging file that CreateStagingFile opened.
+// Writes out the staging file that CreateStagingFile opened; the temporary file is closed.
 void CloseStagingFile(BufferedFile& file);
 
 // The end of a run that could not create what a reception writes: the message and the end.
@@ -41,8 +44,9 @@ void CloseStagingFile(BufferedFile& file);
 // chosen one to "3" in a complete backup, all as one step. `receiveTarget` is the target the
 // transfer began with. An existing target stays the same file (links followed, rights, owner
 // and other names kept) and takes the new content. False when a target's name now leads
-// elsewhere than at the start: then nothing is placed, the user is told, and the data stay
-// beside the targets under visible names.
+// elsewhere than at the start, or a staging file's name no longer leads to the file the run
+// wrote: then nothing is placed, the user is told, and the data the run holds are written
+// anew beside the targets under visible names.
 bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode);
 
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.

@@ -1,5 +1,7 @@
 #include "run_record.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "message_box.h"
@@ -9,8 +11,8 @@
 namespace {
 
 // The record's entries, each ended by a zero byte (a path may hold a line feed, never a zero):
-// "R" once the run holds the record, "N<path>" before a file is made, "I<volume> <index high>
-// <index low>" once the file last noted is made, "K<path>" for a file left to the user.
+// "R" once the run holds the record, "N<path>" before a file is made, "I<volume> <index>" once
+// the file last noted is made, "K<path>" for a file left to the user.
 HANDLE ownRecord = INVALID_HANDLE_VALUE;
 std::string ownRecordPath;
 std::vector<RunFile> ownFiles;
@@ -28,24 +30,23 @@ bool AddEntry(const std::string& entry, bool flush) {
            written == bytes.size() && (!flush || FlushFileBuffers(ownRecord));
 }
 
-std::string IdentityText(const RunFileIdentity& identity) {
-    return std::to_string(identity.volume) + " " + std::to_string(identity.indexHigh) + " " +
-           std::to_string(identity.indexLow);
+std::string IdentityText(const FileIdentity& identity) {
+    return std::to_string(identity.volume) + " " + std::to_string(identity.index);
 }
 
-bool ReadIdentity(const std::string& text, RunFileIdentity& identity) {
+bool ReadIdentity(const std::string& text, FileIdentity& identity) {
     char* end = nullptr;
-    unsigned long values[3] = {};
+    uint64_t values[2] = {};
     const char* at = text.c_str();
-    for (unsigned long& value : values) {
-        value = std::strtoul(at, &end, 10);
-        if (end == at || value > MAXDWORD) {
+    for (uint64_t& value : values) {
+        errno = 0;
+        value = std::strtoull(at, &end, 10);
+        if (end == at || errno == ERANGE) {
             return false;
         }
         at = end;
     }
-    identity = {static_cast<DWORD>(values[0]), static_cast<DWORD>(values[1]),
-                static_cast<DWORD>(values[2])};
+    identity = {values[0], values[1]};
     return *end == '\0';
 }
 
@@ -98,11 +99,10 @@ void NoteRunFile(const std::string& path) {
 }
 
 void NoteRunFileMade(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (ownFiles.empty() || !GetFileInformationByHandle(file, &info)) {
+    FileIdentity identity;
+    if (ownFiles.empty() || !GetFileIdentity(file, &identity)) {
         return;
     }
-    RunFileIdentity identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     if (AddEntry("I" + IdentityText(identity), false)) {
         ownFiles.back().made = true;
         ownFiles.back().identity = identity;
@@ -168,20 +168,7 @@ RunRecordContent ReadRunRecord(HANDLE record) {
     return content;
 }
 
-bool IdentityOfName(const std::string& path, RunFileIdentity& identity) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetNameInformation(path.c_str(), &info)) {
-        return false;
-    }
-    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
-}
-
-bool SameFile(const RunFileIdentity& a, const RunFileIdentity& b) {
-    return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
-}
-
 bool StillTheFileMade(const RunFile& file) {
-    RunFileIdentity now;
-    return file.made && IdentityOfName(file.path, now) && SameFile(now, file.identity);
+    FileIdentity now;
+    return file.made && GetNameIdentity(file.path.c_str(), FALSE, &now) && now == file.identity;
 }

@@ -7,21 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "file_identity.h"
 #include "win32.h"
-
-// What tells a file apart, as GetFileInformationByHandle gives it.
-struct RunFileIdentity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-};
 
 // A file that a run noted: its path from the root, what it was once made (a run stopped
 // between the note and the making has none), and whether the run left it to the user.
 struct RunFile {
     std::string path;
     bool made = false;
-    RunFileIdentity identity;
+    FileIdentity identity;
     bool kept = false;
 };
 
@@ -59,6 +53,3 @@ std::string RunRecordPattern(const std::string& folder);
 RunRecordContent ReadRunRecord(HANDLE record);
 // Whether the file's path still leads to the very file the run made (a link not followed).
 bool StillTheFileMade(const RunFile& file);
-// The identity of what `path` names now (a link not followed); false when nothing is there.
-bool IdentityOfName(const std::string& path, RunFileIdentity& identity);
-bool SameFile(const RunFileIdentity& a, const RunFileIdentity& b);

@@ -8,6 +8,7 @@
 #include "message_box.h"
 #include "notice.h"
 #include "own_calls.h"
+#include "part_swap.h"
 #include "port.h"
 #include "program_identity.h"
 #include "progress.h"
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
     ConfirmModeOfName(run.mode, run.fileName);
     if (run.mode == kCompleteBackup) {
         run.fileName = PartPath(run.fileName, 0);
+        // A backup that a killed run left half swapped is made whole before it is read.
+        FinishSwapOfBackup(run.fileName);
     }
     // Nothing came: a person who chose another adapter may try again on it at once.
     for (bool again = false;; again = true) {

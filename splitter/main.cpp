@@ -5,6 +5,7 @@
 #include "io_result_code.h"
 #include "messages.h"
 #include "own_calls.h"
+#include "part_swap.h"
 #include "program_identity.h"
 #include "run_end.h"
 #include "section_files.h"
@@ -36,7 +37,10 @@ int main(int argc, char** argv) {
     // Only the first argument is read; the ones after it are ignored, switches included.
     AnswerHelpOrVersion({arguments.begin(), arguments.begin() + (arguments.empty() ? 0 : 1)},
                         kUsage);
-    std::string backupPath = LoadOrEnd(ChooseBackupPath(arguments));
+    std::string chosen = ChooseBackupPath(arguments);
+    // A backup that a killed run left half swapped is made whole before it is read.
+    FinishSwapOfBackup(chosen);
+    std::string backupPath = LoadOrEnd(chosen);
     std::string folder = CreateSectionFolder(backupPath);
     SplitCount count = WriteSectionFiles(image, folder + kPathSeparator);
     ShowSummary(count, folder);

@@ -24,11 +24,6 @@ constexpr char kPathSeparator = '/';
 // when it is not the user's alone: no one else may put a record there.
 std::string UserStateFolder();
 
-// What the name itself is, a link not followed: its volume, index and number of names, as
-// GetFileInformationByHandle gives them of an open file; the other fields are zero. FALSE with
-// ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND where nothing has the name.
-BOOL GetNameInformation(LPCSTR path, BY_HANDLE_FILE_INFORMATION* info);
-
 // The port the run opened for the port name `portName`, as a person names it: `portName`
 // itself, or on Windows the port a person chose for it earlier, opened because the one set
 // is absent. `portName` before any port is opened.

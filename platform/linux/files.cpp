@@ -18,6 +18,7 @@
 #include "handles.h"
 #include "interrupts.h"
 #include "port_names.h"
+#include "replacing.h"
 #include "text_boundary.h"
 #include "write_all.h"
 
@@ -32,6 +33,8 @@ DWORD CopyToBuffer(const std::string& text, DWORD length, LPSTR buffer) {
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return static_cast<DWORD>(text.size());
 }
+
+}  // namespace
 
 bool CopyContent(int from, int to) {
     char chunk[65536];
@@ -52,8 +55,6 @@ bool CopyContent(int from, int to) {
     }
 }
 
-// Puts `from` at `to` unless `to` exists, in one step; a link serves where the file system
-// cannot rename without replacing.
 bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
@@ -63,6 +64,8 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
     }
     return link(from.c_str(), to.c_str()) == 0;
 }
+
+namespace {
 
 // Puts the file's content on the disk.
 bool SyncFile(const std::string& path) {
@@ -77,8 +80,8 @@ bool SyncFile(const std::string& path) {
     return done;
 }
 
-// Puts the entries of the folder holding `path` on the disk, once a file was put there: the
-// file is then in place after a power cut too. What is in place already stays so on a failure.
+}  // namespace
+
 void SyncFolderOf(const std::string& path) {
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
     int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
@@ -88,9 +91,28 @@ void SyncFolderOf(const std::string& path) {
     }
 }
 
-// Writes what `source` holds into the existing `to` itself, which so stays the file it was
-// (a device, a file with other names, one in a folder that may not be written). A plain
-// file's space is taken first, so that a full disk fails before its old content is touched.
+bool NameIsFile(const std::string& name, int fd) {
+    struct stat held;
+    struct stat named;
+    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool IsOthersLinkInSharedFolder(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        return false;
+    }
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    struct stat folderInfo {};
+    if (stat(folder.empty() ? "/" : folder.c_str(), &folderInfo) != 0) {
+        return true;  // a folder that cannot be looked at vouches for no link
+    }
+    bool shared = (folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH);
+    return shared && link.st_uid != geteuid() && link.st_uid != folderInfo.st_uid;
+}
+
 bool WriteInPlace(int source, const std::string& to, const struct stat& old) {
     int target = open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (target < 0) {
@@ -99,7 +121,8 @@ bool WriteInPlace(int source, const std::string& to, const struct stat& old) {
     fcntl(target, F_SETFL, fcntl(target, F_GETFL) & ~O_NONBLOCK);
     struct stat content;
     bool plain = S_ISREG(old.st_mode);
-    bool written = fstat(source, &content) == 0;
+    // From the start: a held file was written up to its end.
+    bool written = fstat(source, &content) == 0 && lseek(source, 0, SEEK_SET) == 0;
     if (written && plain && content.st_size > 0 &&
         fallocate(target, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0 && errno == ENOSPC) {
         // Gives back what was taken past the end before the disk filled.
@@ -117,39 +140,59 @@ bool WriteInPlace(int source, const std::string& to, const struct stat& old) {
     return written && closed;
 }
 
-// Puts the content of the file `from` in place of the existing `to` (whose state is `old`),
-// keeping what `to` is: in one step where the file can be swapped whole (a plain file with no
-// other name, whose owner and rights the new file can take on), else written into it. `from`
-// is gone afterwards.
-bool ReplaceKeepingIdentity(const std::string& from, const std::string& to,
-                            const struct stat& old) {
-    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) {
+bool PrepareSwap(int source, const std::string& to, const struct stat& old, std::string& real) {
+    if (!S_ISREG(old.st_mode) || old.st_nlink != 1) {
         return false;
     }
-    if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
-        char* real = realpath(to.c_str(), nullptr);
-        bool swapped = real != nullptr && fchown(source, old.st_uid, old.st_gid) == 0 &&
-                       fchmod(source, old.st_mode & 07777) == 0 && fsync(source) == 0 &&
-                       rename(from.c_str(), real) == 0;
-        if (swapped) {
-            SyncFolderOf(real);
+    char* resolved = realpath(to.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return false;
+    }
+    real = resolved;
+    std::free(resolved);
+    std::string folder = real.substr(0, real.find_last_of('/') + 1);
+    struct stat held;
+    struct stat folderInfo;
+    // A rename needs the same file system and a folder whose entries this user may change.
+    if (fstat(source, &held) != 0 || held.st_dev != old.st_dev ||
+        stat(folder.c_str(), &folderInfo) != 0 || access(folder.c_str(), W_OK) != 0) {
+        return false;
+    }
+    bool others = (folderInfo.st_mode & S_ISVTX) && geteuid() != 0 && old.st_uid != geteuid() &&
+                  folderInfo.st_uid != geteuid();
+    return !others && fchown(source, old.st_uid, old.st_gid) == 0 &&
+           fchmod(source, old.st_mode & 07777) == 0;
+}
+
+bool ReplaceKeepingIdentity(int source, const std::string& from, const std::string& to,
+                            const struct stat& old) {
+    std::string real;
+    if (PrepareSwap(source, to, old, real)) {
+        if (fsync(source) != 0) {
+            return false;
         }
-        std::free(real);
-        if (swapped) {
-            close(source);
+        // The name may have been given to something else while the file was written: only
+        // the file the run made goes in place.
+        if (!NameIsFile(from, source)) {
+            errno = EBUSY;
+            return false;
+        }
+        if (rename(from.c_str(), real.c_str()) == 0) {
+            SyncFolderOf(real);
             return true;
         }
+        // The folder refused after all: written in place instead.
     }
     bool written = WriteInPlace(source, to, old);
     int err = errno;
-    close(source);
-    if (written) {
+    if (written && NameIsFile(from, source)) {
         unlink(from.c_str());
     }
     errno = err;
     return written;
 }
+
+namespace {
 
 // The path a file to open or make new is taken at: a link is followed once, by hand, where its
 // folder allows it as the kernel's protection of links in shared folders does, whether that
@@ -159,16 +202,11 @@ std::string FollowedForCreation(const std::string& path) {
     if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
         return path;
     }
+    if (IsOthersLinkInSharedFolder(path)) {
+        return "";
+    }
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    struct stat folderInfo {};
-    if (stat(folder.empty() ? "/" : folder.c_str(), &folderInfo) != 0) {
-        return "";
-    }
-    bool shared = (folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH);
-    if (shared && link.st_uid != geteuid() && link.st_uid != folderInfo.st_uid) {
-        return "";
-    }
     char named[PATH_MAX];
     ssize_t length = readlink(path.c_str(), named, sizeof named - 1);
     if (length <= 0) {
@@ -484,13 +522,13 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     bool copied = fchmod(copy, mode) == 0 && CopyContent(source, copy) && fsync(copy) == 0;
     int err = errno;
     close(source);
-    copied = (close(copy) == 0) && copied;
     if (copied) {
         copied = failIfExists ? PlaceWithoutReplacing(scratch, to)
-                 : exists     ? ReplaceKeepingIdentity(scratch, to, old)
+                 : exists     ? ReplaceKeepingIdentity(copy, scratch, to, old)
                               : rename(scratch.c_str(), to.c_str()) == 0;
         err = errno;
     }
+    copied = (close(copy) == 0) && copied;
     unlink(scratch.c_str());
     if (!copied) {
         errno = err;
@@ -530,7 +568,14 @@ BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR, DWORD, LPVOID, LP
     if (stat(to.c_str(), &old) != 0) {
         return FailWithErrno(to.c_str());
     }
-    if (!ReplaceKeepingIdentity(from, to, old)) {
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool done = source >= 0 && ReplaceKeepingIdentity(source, from, to, old);
+    int err = errno;
+    if (source >= 0) {
+        close(source);
+    }
+    if (!done) {
+        errno = err;
         return FailWithErrno(to.c_str());
     }
     SetLastError(ERROR_SUCCESS);

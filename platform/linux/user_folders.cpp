@@ -136,22 +136,3 @@ std::string UserStateFolder() {
     }
     return ansi;
 }
-
-BOOL GetNameInformation(LPCSTR path, BY_HANDLE_FILE_INFORMATION* info) {
-    std::string name;
-    if (!SystemPath(path, name)) {
-        return FALSE;
-    }
-    struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) {
-        return FailWithErrno(name.c_str());
-    }
-    *info = {};
-    uint64_t index = status.st_ino;
-    info->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
-    info->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
-    info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
-    info->nFileIndexLow = static_cast<DWORD>(index);
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
-}

@@ -186,31 +186,3 @@ std::string UserStateFolder() {
     // The records' names must still fit in a path the programs hold.
     return ansi.size() > 200 ? "" : ansi;
 }
-
-BOOL GetNameInformation(LPCSTR path, BY_HANDLE_FILE_INFORMATION* info) {
-    if (!FitsAnsiPath(path)) {
-        return FALSE;
-    }
-    // No access asked for: a file that its run holds with no sharing opens too.
-    HANDLE name = CreateFileW(
-        SystemWideFromAnsi(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (name == INVALID_HANDLE_VALUE) {
-        return FALSE;
-    }
-    BY_HANDLE_FILE_INFORMATION all{};
-    BOOL known = GetFileInformationByHandle(name, &all);
-    DWORD error = GetLastError();
-    CloseHandle(name);
-    if (!known) {
-        SetLastError(error);
-        return FALSE;
-    }
-    *info = {};
-    info->dwVolumeSerialNumber = all.dwVolumeSerialNumber;
-    info->nNumberOfLinks = all.nNumberOfLinks;
-    info->nFileIndexHigh = all.nFileIndexHigh;
-    info->nFileIndexLow = all.nFileIndexLow;
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
-}

@@ -332,7 +332,9 @@ TEST_F(Split, PathsThatGiveNoFolderAreRefused) {
     // The test's own files aside, what lies below the test's folder.
     auto dataBelow = [&] {
         std::set<std::string> files = FilesBelow(dir);
-        for (const char* own : {"win.ini", "answers.txt", "transcript.jsonl", "stderr.txt"}) {
+        // The state folder where a half-done swap of a backup would be recorded is looked in.
+        for (const char* own :
+             {"win.ini", "answers.txt", "transcript.jsonl", "stderr.txt", "state", "state/zel"}) {
             files.erase(own);
         }
         return files;
@@ -418,7 +420,8 @@ TEST_F(Split, CraftedNamesStayInsideTheFolder) {
     for (const std::string& file : after) {
         if (before.count(file) == 0 && file.rfind("zaloha", 0) != 0) {
             EXPECT_TRUE(file == "transcript.jsonl" || file == "stderr.txt" ||
-                        file == "answers.txt" || file == "win.ini")
+                        file == "answers.txt" || file == "win.ini" || file == "state" ||
+                        file == "state/zel")
                 << file;
         }
     }

@@ -207,9 +207,70 @@ TEST_F(ReceiverFlow, NameChangedDuringTheTransferTakesNoData) {
     }
 }
 
+// Someone who may write the folder gives the staging file's name to something else while the
+// data arrive (a link to the user's private file, a file of their own): the run never acts
+// through that name. The private file keeps its rights and content, the target stays, the
+// user is told, and the data the run holds are written anew beside the target.
+TEST_F(ReceiverFlow, StagingNameGivenAwayLeaksNothing) {
+    SKIP_UNDER_WINE("links and rights of the Linux layer");
+    fs::path staging = dir / ".dopis.txt.zelpart";
+    fs::path secret = dir / "tajne";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a link to a private file",
+         [&] {
+             fs::remove(staging);
+             fs::create_symlink("tajne", staging);
+         },
+         [&] { EXPECT_EQ(fs::read_symlink(staging), "tajne"); }},
+        {"a file of someone else's",
+         [&] {
+             WriteFileBytes(dir / "cizi", "planted");
+             fs::rename(dir / "cizi", staging);
+         },
+         [&] { EXPECT_EQ(ReadFileBytes(staging), "planted"); }},
+    };
+    const std::string data = PatternBytes(20000, 6);
+    WriteFileBytes(dir / "device" / "data", data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"dopis.txt", "dopis.txt.zelpart", ".dopis.txt.zelpart"}) {
+            fs::remove(dir / name);
+        }
+        WriteFileBytes(secret, "secret");
+        ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+        WriteFileBytes(dir / "dopis.txt", "older");
+        ASSERT_EQ(chmod((dir / "dopis.txt").c_str(), 0664), 0);
+        Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
+        pid_t pid = Start("zelpull", {"dopis.txt"}, sim.line);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(staging) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        c.change();
+        RunResult run = Wait(pid, "zelpull");
+        FinishEmulator(sim);
+        EXPECT_EQ(BoxTexts(run),
+                  std::vector<std::string>{"CHYBA! Nelze uložit soubor dopis.txt [kód 32]!"});
+        EXPECT_EQ(ReadFileBytes(secret), "secret");
+        EXPECT_EQ(ModeOf(secret), 0600u);
+        EXPECT_FALSE(fs::is_symlink(dir / "dopis.txt"));
+        EXPECT_EQ(ReadFileBytes(dir / "dopis.txt"), "older");
+        EXPECT_EQ(ReadFileBytes(dir / "dopis.txt.zelpart"), data);
+        EXPECT_EQ(ModeOf(dir / "dopis.txt.zelpart"), 0664u);  // the target's, as staged
+        c.check();
+    }
+}
+
 // The target's folder moved away during the transfer, a new empty one put under its name: the
-// staging file went with the old folder, where no name of the run leads to it any more. What
-// the run says at its end must not claim that it was removed.
+// staging file went with the old folder, where no name of the run leads to it any more. The
+// run does not claim success: it says so, and writes the data it holds anew beside the target
+// in the folder as named now.
 TEST_F(ReceiverFlow, SwappedFolderLeavesTheStagingFileAsTold) {
     SKIP_UNDER_WINE("folders renamed by the Linux host");
     const std::string data = PatternBytes(20000, 9);
@@ -226,14 +287,10 @@ TEST_F(ReceiverFlow, SwappedFolderLeavesTheStagingFileAsTold) {
     fs::create_directories(dir / "slozka");
     RunResult run = Wait(pid, "zelpull");
     FinishEmulator(sim);
-    ASSERT_EQ(BoxTexts(run).size(), 1u);
-    EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 2 at 0x", 0), 0u) << BoxTexts(run)[0];
-    EXPECT_TRUE(LeftFiles(dir / "slozka").empty());
-    EXPECT_EQ(ReadFileBytes(dir / "stara" / ".dopis.txt.zelpart"), data);
-    EXPECT_NE(run.errorOutput.find("ve složce, kterou mezitím někdo přesunul nebo přejmenoval, "
-                                   "takový soubor (.název.zelpart) zůstal"),
-              std::string::npos)
-        << run.errorOutput;
+    EXPECT_EQ(BoxTexts(run),
+              std::vector<std::string>{"CHYBA! Nelze uložit soubor slozka/dopis.txt [kód 32]!"});
+    EXPECT_EQ(LeftFiles(dir / "slozka"), std::vector<std::string>{"dopis.txt.zelpart"});
+    EXPECT_TRUE(ReadFileBytes(dir / "slozka" / "dopis.txt.zelpart") == data);
 }
 
 // A target replaced by a new file keeps its extended attributes (and so its ACL), which the
@@ -255,25 +312,29 @@ TEST_F(ReceiverFlow, ReplacedTargetKeepsItsExtendedAttributes) {
     EXPECT_EQ(std::string(kept), value);
 }
 
-// The temporary file is made when the reception starts: a port that cannot be opened is
-// reported as such even where the temporary folder takes no file.
-// A link that names no file yet, given as the target: the file it names is made and takes the
+// A link given as the target: the file it names (made, where there is none yet) takes the
 // data, the link stays; but not through another user's link in a folder anyone may write,
-// which the kernel's protection of links would refuse (were it on: it is off on some systems).
-TEST_F(ReceiverFlow, LinkToAMissingFileMakesThatFile) {
+// whatever it points at, which the kernel's protection of links would refuse (were it on: it
+// is off on some systems).
+TEST_F(ReceiverFlow, LinkIsFollowedOnlyWhereItsFolderAllowsIt) {
     SKIP_UNDER_WINE("links of the Linux host");
     struct Case {
         const char* what;
         const char* folder;
         bool shared;      // the folder anyone may write, that keeps others' files (1777)
         uid_t linkOwner;  // 0: the user's own
+        bool existing;    // the file the link names is there
         bool followed;
     };
     const bool root = geteuid() == 0;
     const Case cases[] = {
-        {"a link of the user's own", "vlastni", false, 0, true},
-        {"the user's own link in a shared folder", "sdilena-vlastni", true, 0, true},
-        {"another user's link in a shared folder", "sdilena-cizi", true, kNobody, false},
+        {"a link of the user's own", "vlastni", false, 0, false, true},
+        {"the user's own link in a shared folder", "sdilena-vlastni", true, 0, false, true},
+        {"another user's link in a shared folder", "sdilena-cizi", true, kNobody, false, false},
+        {"the user's own link to a file in a shared folder", "sdilena-vlastni-soubor", true, 0,
+         true, true},
+        {"another user's link to the user's file in a shared folder", "sdilena-cizi-soubor", true,
+         kNobody, true, false},
     };
     const std::string data = PatternBytes(700, 3);
     for (const Case& c : cases) {
@@ -285,6 +346,9 @@ TEST_F(ReceiverFlow, LinkToAMissingFileMakesThatFile) {
         fs::create_directories(folder);
         if (c.shared) {
             fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        }
+        if (c.existing) {
+            WriteFileBytes(folder / "novy.txt", "important");
         }
         fs::create_symlink("novy.txt", folder / "dopis.txt");
         if (c.linkOwner != 0) {
@@ -299,12 +363,19 @@ TEST_F(ReceiverFlow, LinkToAMissingFileMakesThatFile) {
         } else {
             ASSERT_EQ(BoxTexts(run).size(), 1u);
             EXPECT_EQ(BoxTexts(run)[0].rfind("Runtime error 5 at 0x", 0), 0u) << BoxTexts(run)[0];
-            EXPECT_FALSE(fs::exists(folder / "novy.txt"));
-            EXPECT_EQ(LeftFiles(folder), std::vector<std::string>{"dopis.txt"});
+            if (c.existing) {
+                EXPECT_EQ(ReadFileBytes(folder / "novy.txt"), "important");
+                EXPECT_EQ(LeftFiles(folder), (std::vector<std::string>{"dopis.txt", "novy.txt"}));
+            } else {
+                EXPECT_FALSE(fs::exists(folder / "novy.txt"));
+                EXPECT_EQ(LeftFiles(folder), std::vector<std::string>{"dopis.txt"});
+            }
         }
     }
 }
 
+// The temporary file is made when the reception starts: a port that cannot be opened is
+// reported as such even where the temporary folder takes no file.
 TEST_F(ReceiverFlow, TemporaryFileIsMadeOnlyOnceThePortIsOpen) {
     SKIP_UNDER_WINE("the temporary folder of the Linux layer");
     bool root = geteuid() == 0;
