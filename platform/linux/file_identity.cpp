@@ -50,6 +50,17 @@ BOOL TakeFreeName(int fd, const std::string& from, const std::string& to) {
     return TRUE;
 }
 
+// The file the run holds open as `held`, and `path` as the system names it; null (with a
+// failure for the caller to return) when either is not to be had.
+HandleObject* HeldFileAndPath(HANDLE held, LPCSTR path, std::string& systemPath) {
+    HandleObject* object = ObjectOf(held);
+    if (object == nullptr || !SystemPath(path, systemPath)) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return nullptr;
+    }
+    return object;
+}
+
 }  // namespace
 
 BOOL GetFileIdentity(HANDLE file, FileIdentity* identity) {
@@ -114,10 +125,9 @@ BOOL PlaceHeldFile(HANDLE held, LPCSTR heldName, LPCSTR target) {
 }
 
 BOOL ReserveRoomToPlace(HANDLE held, LPCSTR target) {
-    HandleObject* object = ObjectOf(held);
     std::string to;
-    if (object == nullptr || !SystemPath(target, to)) {
-        SetLastError(ERROR_GEN_FAILURE);
+    HandleObject* object = HeldFileAndPath(held, target, to);
+    if (object == nullptr) {
         return FALSE;
     }
     // Refused before anything changes, as putting it in place would be.
@@ -154,10 +164,9 @@ BOOL ReserveRoomToPlace(HANDLE held, LPCSTR target) {
 }
 
 BOOL CopyHeldFile(HANDLE held, LPCSTR path) {
-    HandleObject* object = ObjectOf(held);
     std::string to;
-    if (object == nullptr || !SystemPath(path, to)) {
-        SetLastError(ERROR_GEN_FAILURE);
+    HandleObject* object = HeldFileAndPath(held, path, to);
+    if (object == nullptr) {
         return FALSE;
     }
     int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backup_parts.h"
 #include "needed_tool.h"
 #include "receiver_fixture.h"
 
@@ -114,42 +115,6 @@ TEST_F(ReceiverFlow, EndedRunLeavesNoFileOfItsOwn) {
         EXPECT_TRUE(TemporaryFiles().empty());
         EXPECT_TRUE(LeftFiles(dir).empty()) << LeftFiles(dir).front();
     }
-}
-
-}  // namespace
-
-namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// The parts of a complete backup as the device sends them (new) and as they were (old).
-std::string PartContent(int part, bool fresh) {
-    return fresh ? PatternBytes(300 + 40 * part, part + 10) : "older " + std::to_string(part);
-}
-
-// How many of the four parts in `folder` are new, and how many old.
-std::pair<int, int> NewAndOldParts(const fs::path& folder) {
-    int fresh = 0;
-    int old = 0;
-    for (int part = 0; part < 4; ++part) {
-        std::string content = ReadFileBytes(folder / ("z.ze" + std::to_string(part)));
-        fresh += content == PartContent(part, true);
-        old += content == PartContent(part, false);
-    }
-    return {fresh, old};
-}
-
-std::vector<std::string> SendParts(const fs::path& dir) {
-    std::vector<std::string> simArguments = {"send"};
-    for (int part = 0; part < 4; ++part) {
-        WriteFileBytes(dir / "device" / ("p" + std::to_string(part)), PartContent(part, true));
-        simArguments.push_back("device/p" + std::to_string(part));
-    }
-    return simArguments;
-}
-
-std::vector<std::string> StraceFault(const std::string& inject) {
-    return {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=" + inject};
 }
 
 }  // namespace

@@ -9,16 +9,11 @@
 #include <functional>
 #include <thread>
 
+#include "backup_parts.h"
 #include "needed_tool.h"
 #include "receiver_fixture.h"
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-std::string PartContent(int part, bool fresh) {
-    return fresh ? PatternBytes(300 + 40 * part, part + 10) : "older " + std::to_string(part);
-}
 
 std::string Fresh(int part) {
     return PartContent(part, true);
@@ -74,11 +69,7 @@ TEST_F(ReceiverFlow, InterruptedSwapLeavesAllPartsOldOrAllNew) {
         {"kill -9 at the swap's first fsync", "fsync:signal=SIGKILL:when=6", false},
         {"kill -9 at the swap's third fsync", "fsync:signal=SIGKILL:when=8", false},
     };
-    std::vector<std::string> simArguments = {"send"};
-    for (int part = 0; part < 4; ++part) {
-        WriteFileBytes(dir / "device" / ("p" + std::to_string(part)), PartContent(part, true));
-        simArguments.push_back("device/p" + std::to_string(part));
-    }
+    std::vector<std::string> simArguments = SendParts(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -90,7 +81,7 @@ TEST_F(ReceiverFlow, InterruptedSwapLeavesAllPartsOldOrAllNew) {
             WriteFileBytes(dir / ("z.ze" + std::to_string(part)), PartContent(part, false));
         }
         Emulator sim = StartEmulator(simArguments);
-        wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=" + c.inject};
+        wrapper = StraceFault(c.inject);
         RunResult run = Run("zelpull", {"/b", "z.ze0"}, sim.line);
         wrapper.clear();
         FinishEmulator(sim);
@@ -106,7 +97,7 @@ TEST_F(ReceiverFlow, InterruptedSwapLeavesAllPartsOldOrAllNew) {
             EXPECT_EQ(BoxTexts(after),
                       std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
         }
-        auto [fresh, old] = FreshAndOld(dir, Fresh, Old);
+        auto [fresh, old] = NewAndOldParts(dir);
         EXPECT_TRUE(fresh == 4 || (!c.allNew && old == 4)) << fresh << " new, " << old << " old";
         EXPECT_EQ(NamesIn(TemporaryFolder()), std::vector<std::string>{});
         // No swap record left. The killed run's own record goes with the next zelpull, the
@@ -250,19 +241,15 @@ class InterruptedSwap : public ReceiverFlow {
     // third rename: parts 0 and 1 new, 2 and 3 old, the record on the disk.
     void KillAtThirdRename(const fs::path& folder, const std::string& target) {
         fs::create_directories(folder);
-        std::vector<std::string> simArguments = {"send"};
         for (int part = 0; part < 4; ++part) {
             WriteFileBytes(folder / ("z.ze" + std::to_string(part)), Old(part));
-            WriteFileBytes(dir / "device" / ("p" + std::to_string(part)), Fresh(part));
-            simArguments.push_back("device/p" + std::to_string(part));
         }
-        Emulator sim = StartEmulator(simArguments);
-        wrapper = {
-            "strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=rename:signal=SIGKILL:when=3"};
+        Emulator sim = StartEmulator(SendParts(dir));
+        wrapper = StraceFault("rename:signal=SIGKILL:when=3");
         Run("zelpull", {"/b", target}, sim.line);
         wrapper.clear();
         FinishEmulator(sim);
-        ASSERT_EQ(FreshAndOld(folder, Fresh, Old), std::make_pair(2, 2));
+        ASSERT_EQ(NewAndOldParts(folder), std::make_pair(2, 2));
         ASSERT_EQ(SwapRecords().size(), 1u);
     }
     // The swap records in the user's state folder.
@@ -330,7 +317,7 @@ TEST_F(InterruptedSwap, RecordOfALongPathIsFinished) {
     KillAtThirdRename(workDir / sub, target);
     RunResult next = Run("zelpull", {"/b", target}, (dir / "zadny-port").string());
     EXPECT_EQ(BoxTexts(next), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
-    EXPECT_EQ(FreshAndOld(workDir / sub, Fresh, Old), std::make_pair(4, 0));
+    EXPECT_EQ(NewAndOldParts(workDir / sub), std::make_pair(4, 0));
     EXPECT_EQ(SwapRecords(), std::vector<std::string>{});
 }
 

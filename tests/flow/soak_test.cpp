@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "backup_parts.h"
 #include "harness.h"
 #include "needed_tool.h"
 #include "receiver_fixture.h"
@@ -577,7 +578,7 @@ TEST_F(Soak, BackupSwapUnderSignalsOnANearlyFullDisk) {
         SCOPED_TRACE(description);
 
         Emulator sim = StartEmulator(simArguments);
-        wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=" + inject};
+        wrapper = StraceFault(inject);
         RunResult run = Run("zelpull", {"/b", "disk/z.ze0"}, sim.line, kRunLimitMs);
         wrapper.clear();
         FinishEmulator(sim, kRunLimitMs);

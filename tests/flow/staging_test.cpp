@@ -9,11 +9,10 @@
 #include <functional>
 #include <thread>
 
+#include "backup_parts.h"
 #include "receiver_fixture.h"
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 mode_t ModeOf(const fs::path& path) {
     struct stat info {};
