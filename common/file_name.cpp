@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+size_t ExtensionDotOf(const std::string& path) {
+    size_t start = path.find_last_of("/\\:") + 1;  // npos + 1 is 0
+    size_t dot = path.rfind('.');
+    return dot != std::string::npos && dot > start ? dot : std::string::npos;
+}
+
 std::string CleanFileName(std::string name) {
     static const char kForbidden[] = "\"*/:<>?\\|";
     for (char& c : name) {

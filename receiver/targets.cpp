@@ -1,5 +1,6 @@
 #include "targets.h"
 
+#include "file_name.h"
 #include "message_box.h"
 #include "own_calls.h"
 #include "received_files.h"
@@ -18,10 +19,7 @@ std::string TwoDigits(int value) {
 // give all four must end in "0". One typed without an extension gets the default one, as the
 // save dialog would give it; a name that ends in "0", or has an extension of its own, stays.
 std::string CompleteBackupName(const std::string& name) {
-    size_t start = name.find_last_of("/\\") + 1;  // npos + 1 is 0
-    size_t dot = name.rfind('.');
-    bool hasExtension = dot != std::string::npos && dot > start;
-    if (name.empty() || hasExtension || name.back() == '0') {
+    if (name.empty() || ExtensionDotOf(name) != std::string::npos || name.back() == '0') {
         return name;
     }
     return name + "." + ExtensionTableEntry(kCompleteBackup);

@@ -1,6 +1,7 @@
 #include "file_choice.h"
 
 #include "backup_image.h"
+#include "file_name.h"
 #include "message_box.h"
 #include "open_dialog.h"
 #include "run_end.h"
@@ -12,9 +13,8 @@ namespace {
 // The extension after the name's last dot, in lower case ("" when it has none); only the
 // letters A to Z change.
 std::string LowerExtension(const std::string& fileName) {
-    size_t start = fileName.find_last_of("/\\:") + 1;  // npos + 1 is 0
-    size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || dot <= start) {
+    size_t dot = ExtensionDotOf(fileName);
+    if (dot == std::string::npos) {
         return "";
     }
     std::string extension = fileName.substr(dot + 1);

@@ -25,4 +25,25 @@ TEST(CleanFileName, ReplacesForbiddenCharactersKeepingTheLength) {
     }
 }
 
+// The extension is the file-name part's: a dot in a folder on the way, or one that starts the
+// name, begins none.
+TEST(ExtensionDotOf, OnlyTheFileNamePartsLastDot) {
+    const std::pair<std::string, size_t> cases[] = {
+        {"zaloha.ze0", 6},
+        {"a.b.zel", 3},
+        {"zkouska", std::string::npos},
+        {"dir.d/zkouska", std::string::npos},
+        {"dir.d\\x", std::string::npos},
+        {"C:x.y", 3},
+        {"a.b:c", std::string::npos},
+        {".zel", std::string::npos},
+        {"dir/.zel", std::string::npos},
+        {"x.", 1},
+        {"", std::string::npos},
+    };
+    for (const auto& [path, dot] : cases) {
+        EXPECT_EQ(ExtensionDotOf(path), dot) << path;
+    }
+}
+
 }  // namespace
