@@ -209,6 +209,11 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
     env.insert({"ZEL_INI", ini.string()});  // a test may name another
     env["ZEL_ANSWERS"] = answerFile.string();
     env["ZEL_TRANSCRIPT"] = transcript.string();
+    if (!wrapper.empty() && wrapper.front() == "strace") {
+        // LeakSanitizer cannot look at a process that strace follows: its check would fail
+        // every run that ends normally there.
+        env.insert({"ASAN_OPTIONS", "detect_leaks=0"});
+    }
     if (!line.empty()) {
         env["ZEL_COM1"] = line;
     }

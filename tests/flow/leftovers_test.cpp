@@ -211,7 +211,6 @@ TEST_F(ReceiverFlow, LiveRunKeepsItsFilesAcrossPidNamespaces) {
     // The live run waits at its save dialog: the answers file opens only after a while.
     answers = {"FILE ulozeno.txt"};
     wrapper = AnswersFileFault(dir, "openat:delay_enter=8000000");
-    environment["ASAN_OPTIONS"] = "detect_leaks=0";  // no leak check in a process strace follows
     Emulator sim = StartEmulator({"--no-name", "send", "device/data"});
     pid_t live = Start("zelpull", {}, sim.line);
     FinishEmulator(sim);
