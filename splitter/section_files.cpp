@@ -1,9 +1,10 @@
 #include "section_files.h"
 
+#include <algorithm>
 #include <map>
-#include <optional>
 #include <vector>
 
+#include "file_identity.h"
 #include "file_io.h"
 #include "file_name.h"
 #include "io_result_code.h"
@@ -16,15 +17,6 @@ namespace {
 // damaged directory does not ask for hundreds of clicks.
 constexpr int32_t kWarningsShown = 5;
 
-struct FileIdentity {
-    DWORD volume;
-    DWORD indexHigh;
-    DWORD indexLow;
-    bool operator==(const FileIdentity& other) const {
-        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
-    }
-};
-
 // What the run has written so far: the files (by identity, so that a name spelled otherwise on
 // a folder that ignores case is still found) and, per name, the number its copies got up to.
 struct RunFiles {
@@ -33,29 +25,11 @@ struct RunFiles {
     int32_t warnings = 0;
 };
 
-std::optional<FileIdentity> IdentityOf(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) {
-        return std::nullopt;
-    }
-    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
-// Whether `path` is a file this run wrote.
+// Whether `path` is a file this run wrote (a link there is none of the run's files).
 bool WrittenThisRun(const std::string& path, const RunFiles& run) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    std::optional<FileIdentity> identity = IdentityOf(file);
-    CloseHandle(file);
-    for (const FileIdentity& written : run.written) {
-        if (identity && *identity == written) {
-            return true;
-        }
-    }
-    return false;
+    FileIdentity identity;
+    return GetNameIdentity(path.c_str(), FALSE, &identity) &&
+           std::find(run.written.begin(), run.written.end(), identity) != run.written.end();
 }
 
 // Creates the section's file under its name; where a file this run wrote has that name already
@@ -72,10 +46,9 @@ HANDLE CreateSectionFile(const std::string& folder, const std::string& name, Run
     // Never through a link in the folder: it could point at any file outside it.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        if (std::optional<FileIdentity> identity = IdentityOf(file)) {
-            run.written.push_back(*identity);
-        }
+    FileIdentity identity;
+    if (file != INVALID_HANDLE_VALUE && GetFileIdentity(file, &identity)) {
+        run.written.push_back(identity);
     }
     return file;
 }
