@@ -6,6 +6,7 @@
 #include "notice.h"
 #include "own_calls.h"
 #include "program_identity.h"
+#include "record_fields.h"
 #include "run_end.h"
 #include "short_text.h"
 
@@ -105,27 +106,15 @@ std::string RecordContent(const SwapRecord& record) {
 constexpr size_t kHeadFields = 4;
 constexpr size_t kPartFields = 7;
 
-bool ParseNumber(const std::string& text, uint64_t& number) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-        text.size() > 20) {
-        return false;
-    }
-    number = std::stoull(text);
-    return true;
-}
-
 // A record cut short (a power cut while it was written, before any part changed) or of
 // another layout is no record: finishing half of it would mix the backups.
-std::optional<SwapRecord> ParseRecord(const std::string& content) {
-    std::vector<std::string> fields;
-    for (size_t at = 0, end; (end = content.find('\0', at)) != std::string::npos; at = end + 1) {
-        fields.push_back(content.substr(at, end - at));
-    }
+std::optional<SwapRecord> ParseRecord(const std::vector<std::string>& fields) {
     SwapRecord record;
     uint64_t count = 0;
     if (fields.size() < kHeadFields || fields[0] != kRecordMark ||
-        !ParseNumber(fields[1], record.folder.volume) ||
-        !ParseNumber(fields[2], record.folder.index) || !ParseNumber(fields[3], count) ||
+        !ParseRecordNumber(fields[1], record.folder.volume) ||
+        !ParseRecordNumber(fields[2], record.folder.index) ||
+        !ParseRecordNumber(fields[3], count) ||
         fields.size() != kHeadFields + count * kPartFields) {
         return std::nullopt;
     }
@@ -134,10 +123,10 @@ std::optional<SwapRecord> ParseRecord(const std::string& content) {
         part.target = fields[at];
         part.staging = fields[at + 1];
         part.targetExisted = fields[at + 2] == "1";
-        if (!ParseNumber(fields[at + 3], part.targetFile.volume) ||
-            !ParseNumber(fields[at + 4], part.targetFile.index) ||
-            !ParseNumber(fields[at + 5], part.stagingFile.volume) ||
-            !ParseNumber(fields[at + 6], part.stagingFile.index)) {
+        if (!ParseRecordNumber(fields[at + 3], part.targetFile.volume) ||
+            !ParseRecordNumber(fields[at + 4], part.targetFile.index) ||
+            !ParseRecordNumber(fields[at + 5], part.stagingFile.volume) ||
+            !ParseRecordNumber(fields[at + 6], part.stagingFile.index)) {
             return std::nullopt;
         }
         record.parts.push_back(part);
@@ -168,15 +157,9 @@ std::optional<SwapRecord> ReadRecord(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
-    std::string content;
-    char buffer[4096];
-    DWORD read = 0;
-    while (content.size() < 65536 && ReadFile(file, buffer, sizeof buffer, &read, nullptr) &&
-           read > 0) {
-        content.append(buffer, read);
-    }
+    std::vector<std::string> fields = ReadRecordFields(file, 65536);
     CloseHandle(file);
-    return ParseRecord(content);
+    return ParseRecord(fields);
 }
 
 // Whether the target's name is there but leads to no file (a link to a file still to be made):

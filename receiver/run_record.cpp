@@ -1,11 +1,10 @@
 #include "run_record.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 #include "message_box.h"
 #include "own_calls.h"
+#include "record_fields.h"
 #include "targets.h"
 
 namespace {
@@ -35,19 +34,10 @@ std::string IdentityText(const FileIdentity& identity) {
 }
 
 bool ReadIdentity(const std::string& text, FileIdentity& identity) {
-    char* end = nullptr;
-    uint64_t values[2] = {};
-    const char* at = text.c_str();
-    for (uint64_t& value : values) {
-        errno = 0;
-        value = std::strtoull(at, &end, 10);
-        if (end == at || errno == ERANGE) {
-            return false;
-        }
-        at = end;
-    }
-    identity = {values[0], values[1]};
-    return *end == '\0';
+    size_t space = text.find(' ');
+    return space != std::string::npos &&
+           ParseRecordNumber(text.substr(0, space), identity.volume) &&
+           ParseRecordNumber(text.substr(space + 1), identity.index);
 }
 
 }  // namespace
@@ -134,15 +124,8 @@ void EndRunRecord() {
 }
 
 RunRecordContent ReadRunRecord(HANDLE record) {
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(record, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-        bytes.append(buffer, read);
-    }
     RunRecordContent content;
-    for (size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
-        std::string entry = bytes.substr(at, end - at);
+    for (const std::string& entry : ReadRecordFields(record)) {
         std::string rest = entry.empty() ? "" : entry.substr(1);
         switch (entry.empty() ? ' ' : entry[0]) {
             case 'R':
