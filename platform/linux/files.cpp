@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buffer_out.h"
 #include "capture.h"
 #include "errors.h"
 #include "file_attributes.h"
@@ -25,14 +26,6 @@
 namespace {
 
 constexpr size_t kMaxPath = 255;
-
-DWORD CopyToBuffer(const std::string& text, DWORD length, LPSTR buffer) {
-    if (text.size() + 1 > length) {
-        return static_cast<DWORD>(text.size() + 1);
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return static_cast<DWORD>(text.size());
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "buffer_out.h"
 #include "errors.h"
 #include "handles.h"
 #include "own_calls.h"
@@ -20,15 +21,6 @@
 #include "win32.h"
 
 namespace {
-
-DWORD CopyToBuffer(const std::string& text, DWORD length, LPSTR buffer) {
-    if (text.size() + 1 > length) {
-        return static_cast<DWORD>(text.size() + 1);
-    }
-    text.copy(buffer, text.size());
-    buffer[text.size()] = '\0';
-    return static_cast<DWORD>(text.size());
-}
 
 // Whether `folder` is a folder of the user's that no one else may enter; one of the user's own
 // that others may enter is closed first (`tighten`), as it is the user's to close.
