@@ -174,22 +174,10 @@ TEST_F(ReceiverFlow, NextRunRemovesWhatKilledRunsLeft) {
 TEST_F(ReceiverFlow, SwapRecordCutShortGoesWithItsStagingFiles) {
     SKIP_UNDER_WINE("strace and kill -9 of the Linux build");
     SKIP_WITHOUT_TOOL("strace");
-    for (int part = 0; part < 4; ++part) {
-        WriteFileBytes(dir / ("z.ze" + std::to_string(part)), PartContent(part, false));
-    }
-    Emulator sim = StartEmulator(SendParts(dir));
-    wrapper = StraceFault("rename:signal=SIGKILL:when=1");
-    Run("zelpull", {"/b", "z.ze0"}, sim.line);
-    wrapper.clear();
-    FinishEmulator(sim);
-    fs::path record;
-    for (const std::string& name : NamesIn(StateFolder())) {
-        if (name.rfind("~ZELSWAP-", 0) == 0) {
-            record = StateFolder() / name;
-        }
-    }
-    ASSERT_FALSE(record.empty());
-    fs::resize_file(record, 0);            // as a kill while it was written leaves it
+    KillSwapAtRename(dir, "z.ze0", 1);
+    ASSERT_EQ(SwapRecords().size(), 1u);
+    fs::resize_file(StateFolder() / SwapRecords().front(),
+                    0);                    // as a kill while it was written leaves it
     ASSERT_EQ(LeftFiles(dir).size(), 8u);  // the parts and their staging files
 
     RunResult next = Run("zelpull", {"jiny.txt"}, (dir / "zadny-port").string());
@@ -312,14 +300,7 @@ TEST_F(ReceiverFlow, PlantedTemporaryFolderCostsNothing) {
     EXPECT_EQ(NamesIn(dir / "tmp"), std::vector<std::string>{planted.filename().string()});
 
     // A complete backup killed at its third rename: the next run finishes it.
-    for (int part = 0; part < 4; ++part) {
-        WriteFileBytes(dir / ("z.ze" + std::to_string(part)), PartContent(part, false));
-    }
-    Emulator sim = StartEmulator(SendParts(dir));
-    wrapper = StraceFault("rename:signal=SIGKILL:when=3");
-    Run("zelpull", {"/b", "z.ze0"}, sim.line);
-    wrapper.clear();
-    FinishEmulator(sim);
+    KillSwapAtRename(dir, "z.ze0", 3);
     RunResult next = Run("zelpull", {"/b", "z.ze0"}, (dir / "zadny-port").string());
     EXPECT_EQ(BoxTexts(next), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
     EXPECT_EQ(NewAndOldParts(dir), std::make_pair(4, 0));
@@ -352,10 +333,7 @@ TEST_F(ReceiverFlow, StagingFilesLeftInAReadOnlyFolderGoLater) {
     Emulator sim = StartEmulator(simArguments);
     fs::permissions(sim.line, fs::perms::all);
     pid_t pid = Start("zelpull", {"/b", "slozka/z.ze0"}, sim.line);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(folder / ".z.ze3.zelpart") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitUntilThere(folder / ".z.ze3.zelpart");
     const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(folder, readOnly);

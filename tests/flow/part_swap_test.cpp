@@ -240,27 +240,9 @@ class InterruptedSwap : public ReceiverFlow {
     // Parts from an older run in `folder`, then a run into `target` that kill -9 stops at the
     // third rename: parts 0 and 1 new, 2 and 3 old, the record on the disk.
     void KillAtThirdRename(const fs::path& folder, const std::string& target) {
-        fs::create_directories(folder);
-        for (int part = 0; part < 4; ++part) {
-            WriteFileBytes(folder / ("z.ze" + std::to_string(part)), Old(part));
-        }
-        Emulator sim = StartEmulator(SendParts(dir));
-        wrapper = StraceFault("rename:signal=SIGKILL:when=3");
-        Run("zelpull", {"/b", target}, sim.line);
-        wrapper.clear();
-        FinishEmulator(sim);
+        KillSwapAtRename(folder, target, 3);
         ASSERT_EQ(NewAndOldParts(folder), std::make_pair(2, 2));
         ASSERT_EQ(SwapRecords().size(), 1u);
-    }
-    // The swap records in the user's state folder.
-    std::vector<std::string> SwapRecords() const {
-        std::vector<std::string> records;
-        for (const std::string& name : NamesIn(StateFolder())) {
-            if (name.rfind("~ZELSWAP-", 0) == 0) {
-                records.push_back(name);
-            }
-        }
-        return records;
     }
     // A newer backup, received whole into `target`.
     void ReceiveNewer(const std::string& target) {
@@ -371,10 +353,7 @@ TEST_F(ReceiverFlow, BackupTargetsAreFixedAtTheStart) {
     WriteFileBytes(dir / "venku", "outside");
     Emulator sim = StartEmulator(simArguments);
     pid_t pid = Start("zelpull", {"/b", "z.ze0"}, sim.line);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(dir / ".z.ze1.zelpart") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitUntilThere(dir / ".z.ze1.zelpart");
     fs::remove(dir / "z.ze3");
     fs::create_symlink("venku", dir / "z.ze3");
     RunResult run = Wait(pid, "zelpull");

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
+#include "backup_parts.h"
 #include "harness.h"
 
 inline const char* const kReceived = "Soubor byl úspěšně přijat!";
@@ -19,6 +22,14 @@ inline std::string BrokenAfter(int bytes) {
 }
 inline const char* const kDiscard =
     "POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?";
+
+// Waits until `path` is there (a paced transfer has begun writing it), twenty seconds at most.
+inline void WaitUntilThere(const fs::path& path) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 class ReceiverFlow : public FlowTest {
   protected:
@@ -57,6 +68,30 @@ class ReceiverFlow : public FlowTest {
     fs::path TemporaryFolder() const { return dir / "tmp" / ("zel-" + std::to_string(getuid())); }
     // Where runs keep their records and the records of swaps (XDG_STATE_HOME).
     fs::path StateFolder() const { return dir / "state" / "zel"; }
+    // The swap records in the user's state folder.
+    std::vector<std::string> SwapRecords() const {
+        std::vector<std::string> records;
+        for (const std::string& name : NamesIn(StateFolder())) {
+            if (name.rfind("~ZELSWAP-", 0) == 0) {
+                records.push_back(name);
+            }
+        }
+        return records;
+    }
+    // A complete backup of old parts in `folder` (made when missing) that a zelpull receiving
+    // the new ones into `target` leaves half swapped: strace kills it at the swap's
+    // `rename`-th rename.
+    void KillSwapAtRename(const fs::path& folder, const std::string& target, int rename) {
+        fs::create_directories(folder);
+        for (int part = 0; part < 4; ++part) {
+            WriteFileBytes(folder / ("z.ze" + std::to_string(part)), PartContent(part, false));
+        }
+        Emulator sim = StartEmulator(SendParts(dir));
+        wrapper = StraceFault("rename:signal=SIGKILL:when=" + std::to_string(rename));
+        Run("zelpull", {"/b", target}, sim.line);
+        wrapper.clear();
+        FinishEmulator(sim);
+    }
     // The names in a folder, none when it is not there.
     static std::vector<std::string> NamesIn(const fs::path& folder) {
         std::vector<std::string> names;

@@ -126,10 +126,7 @@ TEST_F(ReceiverFlow, StagingFileIsNoMoreReadableThanItsTarget) {
         Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
         pid_t pid = Start("zelpull", {"cil.txt"}, sim.line);
         fs::path staging = dir / ".cil.txt.zelpart";
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(staging) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        WaitUntilThere(staging);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(pid, SIGKILL);
         Wait(pid, "zelpull");
@@ -186,11 +183,7 @@ TEST_F(ReceiverFlow, NameChangedDuringTheTransferTakesNoData) {
         // Paced at the line's speed, the transfer takes seconds: the name changes meanwhile.
         Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
         pid_t pid = Start("zelpull", {"dopis.txt"}, sim.line);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(dir / ".dopis.txt.zelpart") &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        WaitUntilThere(dir / ".dopis.txt.zelpart");
         c.change();
         RunResult run = Wait(pid, "zelpull");
         FinishEmulator(sim);
@@ -246,10 +239,7 @@ TEST_F(ReceiverFlow, StagingNameGivenAwayLeaksNothing) {
         ASSERT_EQ(chmod((dir / "dopis.txt").c_str(), 0664), 0);
         Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
         pid_t pid = Start("zelpull", {"dopis.txt"}, sim.line);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(staging) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        WaitUntilThere(staging);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         c.change();
         RunResult run = Wait(pid, "zelpull");
@@ -277,11 +267,7 @@ TEST_F(ReceiverFlow, SwappedFolderLeavesTheStagingFileAsTold) {
     fs::create_directories(dir / "slozka");
     Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
     pid_t pid = Start("zelpull", {"slozka/dopis.txt"}, sim.line);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(dir / "slozka" / ".dopis.txt.zelpart") &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitUntilThere(dir / "slozka" / ".dopis.txt.zelpart");
     fs::rename(dir / "slozka", dir / "stara");
     fs::create_directories(dir / "slozka");
     RunResult run = Wait(pid, "zelpull");
