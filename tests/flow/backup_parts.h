@@ -3,7 +3,9 @@
 // as the run's wrapper (kill -9 or a signal at a chosen system call).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -16,6 +18,17 @@ constexpr uid_t kNobody = 65534;
 
 inline std::string PartContent(int part, bool fresh) {
     return fresh ? PatternBytes(300 + 40 * part, part + 10) : "older " + std::to_string(part);
+}
+
+// The old parts in `folder`; when the tests run as root, owned by `owner`.
+inline void WriteOldParts(const fs::path& folder, uid_t owner = geteuid()) {
+    for (int part = 0; part < 4; ++part) {
+        fs::path file = folder / ("z.ze" + std::to_string(part));
+        WriteFileBytes(file, PartContent(part, false));
+        if (geteuid() == 0 && owner != 0) {
+            ASSERT_EQ(chown(file.c_str(), owner, owner), 0);
+        }
+    }
 }
 
 // How many of the four parts `z.ze0`..`z.ze3` in `folder` are new, and how many old.

@@ -232,13 +232,7 @@ TEST_F(ReceiverFlow, OtherSpellingOfTheFoldersLeavesAnUnfinishedSwapWhole) {
     fs::path folder = dir / "jen";
     fs::create_directories(folder);
     const bool root = geteuid() == 0;
-    for (int part = 0; part < 4; ++part) {
-        fs::path file = folder / ("z.ze" + std::to_string(part));
-        WriteFileBytes(file, PartContent(part, false));
-        if (root) {
-            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
-        }
-    }
+    WriteOldParts(folder, kNobody);
     if (root) {
         fs::permissions(dir, fs::perms::all);  // the run's transcript and its state folder
         fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
@@ -315,13 +309,7 @@ TEST_F(ReceiverFlow, StagingFilesLeftInAReadOnlyFolderGoLater) {
     const bool root = geteuid() == 0;
     fs::path folder = dir / "slozka";
     fs::create_directories(folder);
-    for (int part = 0; part < 4; ++part) {
-        fs::path file = folder / ("z.ze" + std::to_string(part));
-        WriteFileBytes(file, PartContent(part, false));
-        if (root) {
-            ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
-        }
-    }
+    WriteOldParts(folder, kNobody);
     if (root) {
         ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
         fs::permissions(dir, fs::perms::all);  // the run's transcript and its state folder

@@ -83,9 +83,7 @@ class ReceiverFlow : public FlowTest {
     // `rename`-th rename.
     void KillSwapAtRename(const fs::path& folder, const std::string& target, int rename) {
         fs::create_directories(folder);
-        for (int part = 0; part < 4; ++part) {
-            WriteFileBytes(folder / ("z.ze" + std::to_string(part)), PartContent(part, false));
-        }
+        WriteOldParts(folder);
         Emulator sim = StartEmulator(SendParts(dir));
         wrapper = StraceFault("rename:signal=SIGKILL:when=" + std::to_string(rename));
         Run("zelpull", {"/b", target}, sim.line);
