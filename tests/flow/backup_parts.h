@@ -13,20 +13,17 @@
 
 #include "harness.h"
 
-// The other user, where a fault needs one (the tests run as root).
-constexpr uid_t kNobody = 65534;
-
 inline std::string PartContent(int part, bool fresh) {
     return fresh ? PatternBytes(300 + 40 * part, part + 10) : "older " + std::to_string(part);
 }
 
-// The old parts in `folder`; when the tests run as root, owned by `owner`.
+// The old parts in `folder`; when the tests run as root, owned by `owner` and its group.
 inline void WriteOldParts(const fs::path& folder, uid_t owner = geteuid()) {
     for (int part = 0; part < 4; ++part) {
         fs::path file = folder / ("z.ze" + std::to_string(part));
         WriteFileBytes(file, PartContent(part, false));
         if (geteuid() == 0 && owner != 0) {
-            ASSERT_EQ(chown(file.c_str(), owner, owner), 0);
+            ASSERT_EQ(chown(file.c_str(), owner, IdsOf(owner).gid), 0);
         }
     }
 }

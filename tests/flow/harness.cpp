@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -77,6 +78,30 @@ std::string ProgramPath(const fs::path& path) {
 bool UnderWine() {
     const char* windowsBin = std::getenv("ZEL_WINDOWS_BIN");
     return windowsBin != nullptr && *windowsBin != '\0';
+}
+
+UserIds IdsOf(uid_t user) {
+    UserIds ids{user, static_cast<gid_t>(user), {}};
+    const passwd* entry = getpwuid(user);
+    if (entry == nullptr) {
+        ids.groups.push_back(ids.gid);
+        return ids;
+    }
+    ids.gid = entry->pw_gid;
+    const std::string name = entry->pw_name;
+    int count = 16;
+    ids.groups.resize(static_cast<size_t>(count));
+    if (getgrouplist(name.c_str(), ids.gid, ids.groups.data(), &count) < 0) {
+        ids.groups.resize(static_cast<size_t>(count));
+        getgrouplist(name.c_str(), ids.gid, ids.groups.data(), &count);
+    }
+    ids.groups.resize(static_cast<size_t>(count));
+    return ids;
+}
+
+bool TakeIds(const UserIds& ids) {
+    return setgroups(ids.groups.size(), ids.groups.data()) == 0 && setgid(ids.gid) == 0 &&
+           setuid(ids.uid) == 0;
 }
 
 void FlowTest::SetUp() {
@@ -222,6 +247,8 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
         // its own for a TMPDIR of its own.
         env.erase("TMPDIR");
     }
+    const bool otherUser = user != 0 && geteuid() == 0;
+    const UserIds ids = otherUser ? IdsOf(user) : UserIds{};
     pid_t pid = fork();
     if (pid == 0) {
         if (captureOutput) {
@@ -233,8 +260,7 @@ pid_t FlowTest::Start(const std::string& program, const std::vector<std::string>
         int none = open("/dev/null", O_RDONLY);
         dup2(none, STDIN_FILENO);
         chdir((workDir.empty() ? dir : workDir).c_str());
-        if (user != 0 && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
+        if (otherUser && !TakeIds(ids)) {
             _exit(126);
         }
         for (const auto& [key, value] : env) {

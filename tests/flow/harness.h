@@ -38,6 +38,18 @@ std::string ProgramPath(const fs::path& path);
     if (UnderWine())            \
     GTEST_SKIP() << "Linux build only: " << (reason)
 
+// A user's ids as a process takes them: the user's own group and every group the user is in
+// (where the user has no entry in the user database, a group of the same number).
+struct UserIds {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+};
+// Looked up before a fork: the database is not read in the child.
+UserIds IdsOf(uid_t user);
+// In a child process of the tests running as root: becomes that user; whether it could.
+bool TakeIds(const UserIds& ids);
+
 struct Emulator {
     pid_t pid = -1;
     int output = -1;
@@ -82,7 +94,8 @@ class FlowTest : public ::testing::Test {
     std::map<std::string, std::string> environment;
     fs::path dir;
     fs::path workDir;  // where the program starts; `dir` when empty
-    uid_t user = 0;    // when not 0 (and the tests run as root), the program runs as this user
+    uid_t user = 0;    // when not 0 (and the tests run as root), the program runs as this user,
+                       // with its groups
     std::vector<std::string> wrapper;  // a program the run goes through (strace), its arguments
     // Standard output into RunResult::output, through a file "stdout.txt" in `dir`; else it
     // goes where the test's own goes.

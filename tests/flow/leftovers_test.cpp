@@ -1,6 +1,7 @@
 // What a run made goes with its end: a run that ends unanswered (on both builds), or for a signal
 // at any point after its port closed, leaves no temporary or staging file behind; what kill -9
 // left, the next run removes.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "backup_parts.h"
+#include "local_users.h"
 #include "needed_tool.h"
 #include "receiver_fixture.h"
 
@@ -266,18 +268,23 @@ TEST_F(ReceiverFlow, OtherSpellingOfTheFoldersLeavesAnUnfinishedSwapWhole) {
     }
 }
 
-// A temporary folder that someone else made first under the user's name is not used, nor
-// does it cost the record of a swap: the run takes a fresh private folder and says so once,
-// and the record lives in the user's own state folder.
+// A temporary folder that another user made first under the victim's name (open to all) is
+// not used, nor does it cost the record of a swap: the victim's run takes a fresh private
+// folder and says so once, and the record lives in the victim's own state folder. Without the
+// users, the folder is the tests' user's own, open to all, and the test then skips.
 TEST_F(ReceiverFlow, PlantedTemporaryFolderCostsNothing) {
     SKIP_UNDER_WINE("the temporary folder of the Linux layer");
     SKIP_WITHOUT_TOOL("strace");
-    fs::path planted = TemporaryFolder();
-    fs::create_directories(planted);
-    fs::permissions(planted, fs::perms::all);
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(planted.c_str(), kNobody, kNobody), 0);  // another user's
+    const LocalUsers users = TestUsers();
+    const bool twoUsers = users.missing.empty();
+    if (twoUsers) {
+        RunAs(users.victim.uid);
     }
+    fs::path planted = TemporaryFolder();
+    auto plant = [&] {
+        return mkdir(planted.c_str(), 0777) == 0 && chmod(planted.c_str(), 0777) == 0;
+    };
+    ASSERT_TRUE(twoUsers ? AsUser(users.other, plant) : plant());
     const std::string warning = "zelpull: dočasná složka " + planted.string() + " není jen vaše";
 
     // A text without a name on the command line: received in the fresh folder, saved, and
@@ -296,9 +303,11 @@ TEST_F(ReceiverFlow, PlantedTemporaryFolderCostsNothing) {
     // A complete backup killed at its third rename: the next run finishes it.
     KillSwapAtRename(dir, "z.ze0", 3);
     RunResult next = Run("zelpull", {"/b", "z.ze0"}, (dir / "zadny-port").string());
+    user = 0;
     EXPECT_EQ(BoxTexts(next), std::vector<std::string>{"CHYBA! Nelze otevřít sériový port COM1!"});
     EXPECT_EQ(NewAndOldParts(dir), std::make_pair(4, 0));
     EXPECT_TRUE(fs::is_empty(planted));
+    SKIP_WITHOUT_LOCAL_USERS(users);
 }
 
 // Staging files that a finished swap could not remove (their folder became read-only while the

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "backup_parts.h"
+#include "local_users.h"
 #include "needed_tool.h"
 #include "receiver_fixture.h"
 

@@ -58,6 +58,13 @@ class ReceiverFlow : public FlowTest {
         fs::create_directories(dir / "device");
     }
     std::string Folder() const { return dir.string() + "/"; }
+    // The program runs as `runAs` from here on (the tests run as root): the test's folder takes
+    // its transcript and state folder, the temporary folder its private one, as /tmp does.
+    void RunAs(uid_t runAs) {
+        user = runAs;
+        fs::permissions(dir, fs::perms::all);
+        fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+    }
     // The local date as the date name spells it.
     static std::string Today() {
         std::time_t now = std::time(nullptr);
@@ -65,7 +72,10 @@ class ReceiverFlow : public FlowTest {
         std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
         return today;
     }
-    fs::path TemporaryFolder() const { return dir / "tmp" / ("zel-" + std::to_string(getuid())); }
+    // The private temporary folder of the user the program runs as.
+    fs::path TemporaryFolder() const {
+        return dir / "tmp" / ("zel-" + std::to_string(user != 0 ? user : getuid()));
+    }
     // Where runs keep their records and the records of swaps (XDG_STATE_HOME).
     fs::path StateFolder() const { return dir / "state" / "zel"; }
     // The swap records in the user's state folder.
@@ -78,13 +88,16 @@ class ReceiverFlow : public FlowTest {
         }
         return records;
     }
-    // A complete backup of old parts in `folder` (made when missing) that a zelpull receiving
-    // the new ones into `target` leaves half swapped: strace kills it at the swap's
-    // `rename`-th rename.
+    // A complete backup of old parts in `folder` (made when missing; the run's user's) that a
+    // zelpull receiving the new ones into `target` leaves half swapped: strace kills it at the
+    // swap's `rename`-th rename.
     void KillSwapAtRename(const fs::path& folder, const std::string& target, int rename) {
         fs::create_directories(folder);
-        WriteOldParts(folder);
+        WriteOldParts(folder, user != 0 ? user : geteuid());
         Emulator sim = StartEmulator(SendParts(dir));
+        if (user != 0) {
+            fs::permissions(sim.line, fs::perms::all);  // the line, for the other user too
+        }
         wrapper = StraceFault("rename:signal=SIGKILL:when=" + std::to_string(rename));
         Run("zelpull", {"/b", target}, sim.line);
         wrapper.clear();

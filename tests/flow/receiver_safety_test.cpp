@@ -9,11 +9,10 @@
 #include <csignal>
 #include <functional>
 
+#include "local_users.h"
 #include "receiver_fixture.h"
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 std::vector<std::string> HiddenFiles(const fs::path& folder) {
     std::vector<std::string> hidden;

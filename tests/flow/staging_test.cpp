@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "backup_parts.h"
+#include "local_users.h"
 #include "receiver_fixture.h"
 
 namespace {
@@ -199,59 +200,84 @@ TEST_F(ReceiverFlow, NameChangedDuringTheTransferTakesNoData) {
     }
 }
 
-// Someone who may write the folder gives the staging file's name to something else while the
-// data arrive (a link to the user's private file, a file of their own): the run never acts
-// through that name. The private file keeps its rights and content, the target stays, the
-// user is told, and the data the run holds are written anew beside the target.
+// Two users share a folder through their group (root:zeltest 2775, no sticky bit), so the
+// other may give the victim's staging file's name to something else while the data arrive: a
+// link to the victim's private file, or a file of the other's own. The victim's run never acts
+// through that name: the private file keeps its rights, owner and content and stays closed to
+// the other user, the target stays, the victim is told, and the data the run holds are written
+// anew beside the target.
 TEST_F(ReceiverFlow, StagingNameGivenAwayLeaksNothing) {
     SKIP_UNDER_WINE("links and rights of the Linux layer");
-    fs::path staging = dir / ".dopis.txt.zelpart";
-    fs::path secret = dir / "tajne";
+    const LocalUsers users = TestUsers();
+    SKIP_WITHOUT_LOCAL_USERS(users);
+    const LocalUser& victim = users.victim;
+    fs::path shared = dir / "sdilena";
+    fs::create_directories(shared);
+    ASSERT_EQ(chown(shared.c_str(), 0, users.shared), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 02775), 0);
+    fs::path home = dir / "domov";  // the victim's own folder, which others may look into
+    fs::create_directories(home);
+    ASSERT_EQ(chown(home.c_str(), victim.uid, victim.gid), 0);
+    fs::path staging = shared / ".dopis.txt.zelpart";
+    fs::path target = shared / "dopis.txt";
+    fs::path secret = home / "tajne";
     struct Case {
         const char* what;
-        std::function<void()> change;
+        std::function<bool()> change;  // the other user's
         std::function<void()> check;
     };
     const Case cases[] = {
-        {"a link to a private file",
+        {"a link to the victim's private file",
          [&] {
              fs::remove(staging);
-             fs::create_symlink("tajne", staging);
+             fs::create_symlink(secret, staging);
+             return true;
          },
-         [&] { EXPECT_EQ(fs::read_symlink(staging), "tajne"); }},
-        {"a file of someone else's",
+         [&] { EXPECT_EQ(fs::read_symlink(staging), secret); }},
+        {"a file of the other user's",
          [&] {
-             WriteFileBytes(dir / "cizi", "planted");
-             fs::rename(dir / "cizi", staging);
+             WriteFileBytes(shared / "cizi", "planted");
+             fs::rename(shared / "cizi", staging);
+             return true;
          },
          [&] { EXPECT_EQ(ReadFileBytes(staging), "planted"); }},
     };
     const std::string data = PatternBytes(20000, 6);
     WriteFileBytes(dir / "device" / "data", data);
+    RunAs(victim.uid);
+    workDir = shared;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"dopis.txt", "dopis.txt.zelpart", ".dopis.txt.zelpart"}) {
-            fs::remove(dir / name);
+        for (const fs::path& name : {target, staging, shared / "dopis.txt.zelpart"}) {
+            fs::remove(name);
         }
         WriteFileBytes(secret, "secret");
+        ASSERT_EQ(chown(secret.c_str(), victim.uid, victim.gid), 0);
         ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
-        WriteFileBytes(dir / "dopis.txt", "older");
-        ASSERT_EQ(chmod((dir / "dopis.txt").c_str(), 0664), 0);
+        WriteFileBytes(target, "older");
+        ASSERT_EQ(chown(target.c_str(), victim.uid, users.shared), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0664), 0);
         Emulator sim = StartEmulator({"--pace", "--no-name", "send", "device/data"});
+        fs::permissions(sim.line, fs::perms::all);  // the line, for the victim
         pid_t pid = Start("zelpull", {"dopis.txt"}, sim.line);
         WaitUntilThere(staging);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        c.change();
+        EXPECT_TRUE(AsUser(users.other, c.change));
         RunResult run = Wait(pid, "zelpull");
         FinishEmulator(sim);
         EXPECT_EQ(BoxTexts(run),
                   std::vector<std::string>{"CHYBA! Nelze uložit soubor dopis.txt [kód 32]!"});
+        struct stat kept {};
+        ASSERT_EQ(stat(secret.c_str(), &kept), 0);
+        EXPECT_EQ(kept.st_mode & 07777, 0600u);
+        EXPECT_EQ(kept.st_uid, victim.uid);
+        EXPECT_EQ(kept.st_gid, victim.gid);
         EXPECT_EQ(ReadFileBytes(secret), "secret");
-        EXPECT_EQ(ModeOf(secret), 0600u);
-        EXPECT_FALSE(fs::is_symlink(dir / "dopis.txt"));
-        EXPECT_EQ(ReadFileBytes(dir / "dopis.txt"), "older");
-        EXPECT_EQ(ReadFileBytes(dir / "dopis.txt.zelpart"), data);
-        EXPECT_EQ(ModeOf(dir / "dopis.txt.zelpart"), 0664u);  // the target's, as staged
+        EXPECT_FALSE(AsUser(users.other, [&] { return !ReadFileBytes(secret).empty(); }));
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(ReadFileBytes(target), "older");
+        EXPECT_EQ(ReadFileBytes(shared / "dopis.txt.zelpart"), data);
+        EXPECT_EQ(ModeOf(shared / "dopis.txt.zelpart"), 0664u);  // the target's, as staged
         c.check();
     }
 }
@@ -298,49 +324,69 @@ TEST_F(ReceiverFlow, ReplacedTargetKeepsItsExtendedAttributes) {
 }
 
 // A link given as the target: the file it names (made, where there is none yet) takes the
-// data, the link stays; but not through another user's link in a folder anyone may write,
-// whatever it points at, which the kernel's protection of links would refuse (were it on: it
-// is off on some systems).
+// data, the link stays; but not through another user's link in a folder anyone may write
+// (1777, as /tmp), whatever it points at, which the kernel's protection of links would refuse
+// (were it on: it is off on some systems). The victim runs the program; the other user makes
+// the link. Without the users, the cases of the user's own links run as the tests' user.
 TEST_F(ReceiverFlow, LinkIsFollowedOnlyWhereItsFolderAllowsIt) {
     SKIP_UNDER_WINE("links of the Linux host");
     struct Case {
         const char* what;
         const char* folder;
-        bool shared;      // the folder anyone may write, that keeps others' files (1777)
-        uid_t linkOwner;  // 0: the user's own
-        bool existing;    // the file the link names is there
+        bool shared;    // the folder anyone may write, that keeps others' files (1777)
+        bool byOther;   // the link is the other user's, else the victim's own
+        bool existing;  // the victim's file the link names is there
         bool followed;
     };
-    const bool root = geteuid() == 0;
+    const LocalUsers users = TestUsers();
+    const bool twoUsers = users.missing.empty();
     const Case cases[] = {
-        {"a link of the user's own", "vlastni", false, 0, false, true},
-        {"the user's own link in a shared folder", "sdilena-vlastni", true, 0, false, true},
-        {"another user's link in a shared folder", "sdilena-cizi", true, kNobody, false, false},
-        {"the user's own link to a file in a shared folder", "sdilena-vlastni-soubor", true, 0,
+        {"a link of the user's own", "vlastni", false, false, false, true},
+        {"the user's own link in a shared folder", "sdilena-vlastni", true, false, false, true},
+        {"another user's link in a shared folder", "sdilena-cizi", true, true, false, false},
+        {"the user's own link to a file in a shared folder", "sdilena-vlastni-soubor", true, false,
          true, true},
         {"another user's link to the user's file in a shared folder", "sdilena-cizi-soubor", true,
-         kNobody, true, false},
+         true, true, false},
+    };
+    if (twoUsers) {
+        RunAs(users.victim.uid);
+    }
+    // Where the users are, the victim's folders and files are the victim's; else the tests'.
+    auto victims = [&](const fs::path& path) {
+        if (twoUsers) {
+            ASSERT_EQ(lchown(path.c_str(), users.victim.uid, users.victim.gid), 0);
+        }
     };
     const std::string data = PatternBytes(700, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.linkOwner != 0 && !root) {
-            continue;  // a link of another user's needs root to make
+        if (c.byOther && !twoUsers) {
+            continue;  // skipped with the reason below
         }
         fs::path folder = dir / c.folder;
         fs::create_directories(folder);
         if (c.shared) {
             fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        } else {
+            victims(folder);
         }
         if (c.existing) {
             WriteFileBytes(folder / "novy.txt", "important");
+            victims(folder / "novy.txt");
         }
-        fs::create_symlink("novy.txt", folder / "dopis.txt");
-        if (c.linkOwner != 0) {
-            ASSERT_EQ(lchown((folder / "dopis.txt").c_str(), c.linkOwner, c.linkOwner), 0);
+        fs::path link = folder / "dopis.txt";
+        if (c.byOther) {
+            EXPECT_TRUE(AsUser(users.other, [&] {
+                fs::create_symlink("novy.txt", link);
+                return true;
+            }));
+        } else {
+            fs::create_symlink("novy.txt", link);
+            victims(link);
         }
         RunResult run = Receive(data, {"--no-name"}, {std::string(c.folder) + "/dopis.txt"});
-        EXPECT_TRUE(fs::is_symlink(folder / "dopis.txt"));
+        EXPECT_TRUE(fs::is_symlink(link));
         if (c.followed) {
             EXPECT_EQ(BoxTexts(run), std::vector<std::string>{kReceived});
             EXPECT_EQ(ReadFileBytes(folder / "novy.txt"), data);
@@ -357,6 +403,7 @@ TEST_F(ReceiverFlow, LinkIsFollowedOnlyWhereItsFolderAllowsIt) {
             }
         }
     }
+    SKIP_WITHOUT_LOCAL_USERS(users);
 }
 
 // The temporary file is made when the reception starts: a port that cannot be opened is
