@@ -236,9 +236,7 @@ TEST_F(ReceiverFlow, OtherSpellingOfTheFoldersLeavesAnUnfinishedSwapWhole) {
     const bool root = geteuid() == 0;
     WriteOldParts(folder, kNobody);
     if (root) {
-        fs::permissions(dir, fs::perms::all);  // the run's transcript and its state folder
-        fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
-        user = kNobody;
+        RunAs(kNobody);
     }
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
@@ -321,8 +319,7 @@ TEST_F(ReceiverFlow, StagingFilesLeftInAReadOnlyFolderGoLater) {
     WriteOldParts(folder, kNobody);
     if (root) {
         ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
-        fs::permissions(dir, fs::perms::all);  // the run's transcript and its state folder
-        user = kNobody;
+        RunAs(kNobody);
     }
     // Paced at the line's speed, the parts take seconds: the folder is closed meanwhile.
     std::vector<std::string> simArguments = SendParts(dir);

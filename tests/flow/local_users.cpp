@@ -54,7 +54,7 @@ std::string RunTool(const std::vector<std::string>& argv) {
 // Makes what is missing of the group and the users; what went wrong, or "".
 std::string MakeMissing() {
     if (geteuid() != 0) {
-        return std::string("root, to make the users ") + kVictim + " and " + kOther + ",";
+        return std::string("root (to make the users ") + kVictim + " and " + kOther + ")";
     }
     // useradd and its kin come with passwd, which every Debian system has (priority required).
     for (const char* tool : {"groupadd", "useradd", "usermod"}) {

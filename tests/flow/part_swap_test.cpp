@@ -184,9 +184,7 @@ TEST_F(ReceiverFlow, FullDiskFailsBeforeAnyPartChanges) {
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
                                         fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
-            fs::permissions(dir, fs::perms::all);
-            fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
-            user = kNobody;
+            RunAs(kNobody);
         } else {
             WriteFileBytes(disk.where / "z.ze3", PartContent(3, false));
         }
