@@ -276,7 +276,7 @@ TEST_F(ReceiverFlow, StagingNameGivenAwayLeaksNothing) {
         EXPECT_FALSE(AsUser(users.other, [&] { return !ReadFileBytes(secret).empty(); }));
         EXPECT_FALSE(fs::is_symlink(target));
         EXPECT_EQ(ReadFileBytes(target), "older");
-        EXPECT_EQ(ReadFileBytes(shared / "dopis.txt.zelpart"), data);
+        EXPECT_TRUE(ReadFileBytes(shared / "dopis.txt.zelpart") == data);  // not lost
         EXPECT_EQ(ModeOf(shared / "dopis.txt.zelpart"), 0664u);  // the target's, as staged
         c.check();
     }
