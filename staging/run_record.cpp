@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "current_folder.h"
 #include "message_box.h"
 #include "own_calls.h"
 #include "record_fields.h"
-#include "targets.h"
 
 namespace {
 
