@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(name.find('\0') == std::string::npos);
     }
     // As a run's end does: the staging files the run holds open are let go (and deleted).
-    DeleteReceiveTargets();
+    DeleteStagingFiles();
     EmptyScratchFolder();
     return 0;
 }

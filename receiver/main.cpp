@@ -1,14 +1,15 @@
 // Zelpull: receives one transfer from the device and saves it.
 #include "command_line.h"
+#include "finish_swap.h"
 #include "help.h"
 #include "outcome.h"
 #include "own_calls.h"
-#include "part_swap.h"
 #include "port.h"
 #include "program_identity.h"
 #include "received_files.h"
 #include "run_record.h"
 #include "settings.h"
+#include "sweep.h"
 #include "targets.h"
 #include "transfer_mode.h"
 

@@ -10,6 +10,7 @@
 #include "received_files.h"
 #include "save_dialog.h"
 #include "short_text.h"
+#include "staging_names.h"
 #include "targets.h"
 #include "transfer_mode.h"
 
@@ -53,7 +54,7 @@ void SaveLoop(ReceiverRun& run, const std::string& lineAdvice) {
         } else if (ShowBox(
                        Ansi("POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?"),
                        kStyleWarningQuestionNoByDefault) == IDYES) {
-            DeleteReceiveTargets();
+            DeleteStagingFiles();
             return;
         }
     }
@@ -92,7 +93,7 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
                                      NumberText(static_cast<int32_t>(byteCount)),
                                      Ansi(" bajtů!\n\nChcete neúplný soubor uložit?")});
     if (ShowBox(question, kStyleWarningQuestion) != IDYES) {
-        DeleteReceiveTargets();
+        DeleteStagingFiles();
         return;
     }
     // The temporary file's path would start the dialog in the private temporary folder, under a
@@ -100,7 +101,7 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
     // name instead.
     run.proposedName = IsTemporaryFile(run.receiveTarget) ? DateName() : run.receiveTarget;
     if (!ShowSaveDialog(run, Ansi("Neúplný soubor z ZELa uložit jako"))) {
-        DeleteReceiveTargets();
+        DeleteStagingFiles();
         return;
     }
     if (MoveReceivedFile(StagingPathOf(run.receiveTarget), run.proposedName, FALSE)) {
@@ -109,9 +110,7 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
     ShowBox(SaveFailure("POZOR! Nelze uložit soubor ", run.proposedName), kStyleWarning);
     // The received part stays as the receive target, but never in place of a file that was
     // there before the run: then it stays beside it, and the user is told where.
-    std::string kept = KeepIncompleteText(run.receiveTarget);
-    ShowNotice(ProgramTitle(kThisProgram),
-               JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));
+    TellWhereReceivedDataStayed(KeepIncompleteText(run.receiveTarget));
 }
 
 }  // namespace
@@ -123,11 +122,11 @@ void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
     if (outcome.outcome == ReceptionEnd::Complete) {
         HandleCompleteTransfer(run, outcome);
     } else if (outcome.transferBytes == 0) {
-        DeleteReceiveTargets();
+        DeleteStagingFiles();
         ShowBox(Ansi("POZOR! Z\u00A0ZELa nepřišla žádná data!"), kStyleWarning);
     } else if (run.mode != kTextMode) {
         // A broken backup must not end as silently as one that worked.
-        DeleteReceiveTargets();
+        DeleteStagingFiles();
         ExplainBelowNextBox(BrokenBackupExplanation(run.mode, outcome));
         ShowBox(JoinText({Ansi("POZOR! Z\u00A0ZELa bylo přijato pouze "),
                           NumberText(static_cast<int32_t>(outcome.transferBytes)),

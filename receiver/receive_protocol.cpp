@@ -32,7 +32,9 @@ void ReadPass(HANDLE port, FrameBuffer& frame, uint32_t& received) {
     }
 }
 
-BufferedFile CreateReceiveTarget(const std::string& receiveTarget) {
+// The staging file of the target, written through a buffer; one that cannot be made ends the
+// run.
+BufferedFile CreateStagingFileOrEnd(const std::string& receiveTarget) {
     BufferedFile file;
     file.handle = CreateStagingFile(receiveTarget);
     if (file.handle == INVALID_HANDLE_VALUE) {
@@ -84,7 +86,7 @@ void TakeRemainingParts(HANDLE port, TransferOutcome& outcome) {
 ReceptionResult ReceiveFile(HANDLE port, const std::string& receiveTarget,
                             TransferOutcome& outcome) {
     const bool keep = !receiveTarget.empty();
-    BufferedFile target = keep ? CreateReceiveTarget(receiveTarget) : BufferedFile{};
+    BufferedFile target = keep ? CreateStagingFileOrEnd(receiveTarget) : BufferedFile{};
     const uint32_t passTimeout = PassTimeout(port);
     ReceptionResult result;
     FrameBuffer& frame = outcome.frame;

@@ -9,12 +9,13 @@
 #include "io_result_code.h"
 #include "message_box.h"
 #include "notice.h"
-#include "own_calls.h"
 #include "part_swap.h"
 #include "program_identity.h"
 #include "run_end.h"
 #include "run_record.h"
 #include "short_text.h"
+#include "staging_files.h"
+#include "staging_names.h"
 #include "transfer_mode.h"
 
 namespace {
@@ -28,69 +29,8 @@ struct ReceivedFile {
     std::optional<TargetIdentity> identity;  // what the target's name led to at the start
     HANDLE held = INVALID_HANDLE_VALUE;      // the staging file, open until it is placed
 };
-std::string temporaryFile;
 std::vector<ReceivedFile> stagingFiles;
 HANDLE openStaging = INVALID_HANDLE_VALUE;  // the temporary file being written, if any
-
-// "~ZELTEMP-<process>-<counter>.TMP" in the private temporary folder.
-std::string TemporaryPath(int32_t counter) {
-    return TemporaryFolder() + "~ZELTEMP-" +
-           NumberText(static_cast<int32_t>(GetCurrentProcessId())) + "-" + NumberText(counter) +
-           ".TMP";
-}
-
-// A staging file made new, noted in the run's record before it is made, so that what kill -9
-// leaves of it a later run removes.
-HANDLE CreateNoted(const std::string& path, HANDLE model) {
-    NoteRunFile(path);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, model);
-    if (file != INVALID_HANDLE_VALUE) {
-        NoteRunFileMade(file);
-        SetLastError(ERROR_SUCCESS);
-    }
-    return file;
-}
-
-// A new file in the temporary folder that no other run has: the process number tells runs
-// apart, the counter steps past files that an earlier run of the same number left.
-HANDLE CreateUniqueTemporary(std::string& path) {
-    if (TemporaryFolder().empty()) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    for (int32_t counter = 1;; ++counter) {
-        path = TemporaryPath(counter);
-        HANDLE file = CreateNoted(path, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
-            counter == 1000) {
-            return file;
-        }
-    }
-}
-
-// ".name.zelpart" beside the target; ".name-2.zelpart" and on when that name is taken.
-std::string BesidePathOf(const std::string& receiveTarget, int32_t counter) {
-    size_t slash = receiveTarget.find_last_of(kPathSeparator);
-    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string suffix = counter == 1 ? "" : "-" + NumberText(counter);
-    return receiveTarget.substr(0, nameStart) + "." + receiveTarget.substr(nameStart) + suffix +
-           ".zelpart";
-}
-
-// A new staging file beside the target, made by this run alone: a file or link already under
-// a name (another user's, in a shared folder) is never used; the next name is tried instead.
-// It is private, or has the rights of `model` (the target), before any data are written.
-HANDLE CreateBesideStaging(const std::string& receiveTarget, HANDLE model, std::string& path) {
-    for (int32_t counter = 1;; ++counter) {
-        path = BesidePathOf(receiveTarget, counter);
-        HANDLE file = CreateNoted(path, model);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
-            counter == 1000) {
-            return file;
-        }
-    }
-}
 
 ReceivedFile* EntryOf(const std::string& receiveTarget) {
     for (ReceivedFile& staging : stagingFiles) {
@@ -142,8 +82,7 @@ std::optional<TargetIdentity> IdentityAtStart(const std::string& receiveTarget) 
 std::string KeepHeld(const PartPlacement& part) {
     std::string kept = part.staging;
     for (int32_t counter = 1; counter <= 100; ++counter) {
-        std::string visible =
-            part.target + (counter == 1 ? "" : "-" + NumberText(counter)) + ".zelpart";
+        std::string visible = VisiblePathOf(part.target, counter);
         if (CopyHeldFile(part.held, visible.c_str())) {
             kept = visible;
             break;
@@ -174,8 +113,7 @@ void KeepFromChangedTarget(const PartPlacement& part) {
     ShowBox(refusal, kStyleError);
     std::string kept =
         part.held != INVALID_HANDLE_VALUE ? KeepHeld(part) : KeepIncompleteText(part.target);
-    ShowNotice(ProgramTitle(kThisProgram),
-               JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));
+    TellWhereReceivedDataStayed(kept);
 }
 
 // From the swap on, the handles are the swap's; with a record, the files are the record's.
@@ -199,7 +137,7 @@ void CloseOpenStaging() {
 
 void DiscardReceived() {
     CloseOpenStaging();
-    DeleteReceiveTargets();
+    DeleteStagingFiles();
     EndRunRecord();
 }
 
@@ -210,15 +148,6 @@ BOOL WINAPI DiscardOnInterrupt(DWORD) {
 }
 
 }  // namespace
-
-std::string TemporaryFileName() {
-    temporaryFile = TemporaryPath(1);
-    return temporaryFile;
-}
-
-bool IsTemporaryFile(const std::string& receiveTarget) {
-    return !temporaryFile.empty() && receiveTarget == temporaryFile;
-}
 
 std::string StagingPathOf(const std::string& receiveTarget) {
     const ReceivedFile* staging = EntryOf(receiveTarget);
@@ -243,7 +172,7 @@ void FixReceiveTargets(const std::string& receiveTarget, TransferMode mode) {
 HANDLE CreateStagingFile(const std::string& receiveTarget) {
     if (IsTemporaryFile(receiveTarget)) {
         std::string path;
-        openStaging = CreateUniqueTemporary(path);
+        openStaging = CreateTemporaryStaging(path);
         if (openStaging != INVALID_HANDLE_VALUE) {
             Remember(receiveTarget, path, INVALID_HANDLE_VALUE);
         }
@@ -275,7 +204,7 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
                                             nullptr, OPEN_EXISTING, 0, nullptr)
                               : INVALID_HANDLE_VALUE;
         bool modelled = model != INVALID_HANDLE_VALUE;
-        staging = CreateBesideStaging(receiveTarget, modelled ? model : nullptr, path);
+        staging = CreateStagingBeside(receiveTarget, modelled ? model : nullptr, path);
         DWORD error = GetLastError();
         if (modelled) {
             CloseHandle(model);
@@ -287,7 +216,7 @@ HANDLE CreateStagingFile(const std::string& receiveTarget) {
         }
     }
     if (staging == INVALID_HANDLE_VALUE) {
-        staging = CreateUniqueTemporary(path);
+        staging = CreateTemporaryStaging(path);
     }
     if (staging != INVALID_HANDLE_VALUE) {
         Remember(receiveTarget, path, staging, identity);
@@ -325,7 +254,7 @@ bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode) {
         HANDLE held = staging != nullptr ? staging->held : INVALID_HANDLE_VALUE;
         parts.push_back({path, StagingPathOf(path), IdentityAtStart(path), held});
     } while (mode == kCompleteBackup && RaisePartCharacter(path));
-    if (SwapPartsInPlace(parts, OnPlacing, {NoteRunFile, NoteRunFileMade})) {
+    if (SwapPartsInPlace(parts, OnPlacing)) {
         return true;
     }
     for (const PartPlacement& part : parts) {
@@ -334,7 +263,7 @@ bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode) {
     return false;
 }
 
-void DeleteReceiveTargets() {
+void DeleteStagingFiles() {
     for (ReceivedFile& staging : stagingFiles) {
         if (staging.path.empty()) {
             continue;
@@ -353,6 +282,11 @@ void DiscardReceivedAtEarlyEnd() {
     BeforeEarlyEnd(DiscardReceived);
 }
 
+void TellWhereReceivedDataStayed(const std::string& kept) {
+    ShowNotice(ProgramTitle(kThisProgram),
+               JoinText({Ansi("Přijatá data zůstala v souboru "), kept}));
+}
+
 std::string KeepIncompleteText(const std::string& receiveTarget) {
     ReleaseAll();  // moved by its name, which Windows refuses while it is open
     std::string staging = StagingPathOf(receiveTarget);
@@ -365,8 +299,7 @@ std::string KeepIncompleteText(const std::string& receiveTarget) {
     }
     // The target was there before the run: the part goes beside it, where it can be seen.
     for (int32_t counter = 1; counter <= 100; ++counter) {
-        std::string visible =
-            receiveTarget + (counter == 1 ? "" : "-" + NumberText(counter)) + ".zelpart";
+        std::string visible = VisiblePathOf(receiveTarget, counter);
         if (MoveFileExA(staging.c_str(), visible.c_str(), 0)) {
             return visible;
         }

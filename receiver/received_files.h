@@ -7,18 +7,8 @@
 #include <string>
 
 #include "file_io.h"
-#include "private_folder.h"
 #include "transfer_mode.h"
 #include "win32.h"
-
-// The name of this run's temporary file, "~ZELTEMP-<process>-1.TMP" in the private temporary
-// folder. The file itself is made when the reception starts, as a new file that no other run
-// uses and only the user may read, under the next free counter when that name is taken:
-// StagingPathOf gives where it is then.
-std::string TemporaryFileName();
-
-// Whether the receive target is this run's temporary file (by its name).
-bool IsTemporaryFile(const std::string& receiveTarget);
 
 // The file a reception into `receiveTarget` writes until the transfer completes.
 std::string StagingPathOf(const std::string& receiveTarget);
@@ -50,11 +40,14 @@ void CloseStagingFile(BufferedFile& file);
 bool PutReceivedInPlace(const std::string& receiveTarget, TransferMode mode);
 
 // Deletes what the run wrote and does not keep: the staging files, and the temporary file.
-void DeleteReceiveTargets();
+void DeleteStagingFiles();
 
 // Every early end of the run (Ctrl-C during the transfer, a fatal message, Cancel, the
 // run-time error stop) deletes the staging files and the temporary file first.
 void DiscardReceivedAtEarlyEnd();
+
+// Tells the user in which file the received data stayed, where they could not go as meant.
+void TellWhereReceivedDataStayed(const std::string& kept);
 
 // An incomplete text the user wanted but that could not be saved where chosen: kept under
 // the receive target's name when that was free, else under a visible name beside it; gives

@@ -1,5 +1,6 @@
 #include "targets.h"
 
+#include "current_folder.h"
 #include "file_name.h"
 #include "message_box.h"
 #include "own_calls.h"
@@ -7,6 +8,7 @@
 #include "run_end.h"
 #include "save_dialog.h"
 #include "short_text.h"
+#include "staging_names.h"
 #include "transfer_mode.h"
 
 namespace {
@@ -41,21 +43,6 @@ std::string ChooseOutputFolder(std::string& fileName) {
         return folder;
     }
     return CurrentFolder();
-}
-
-std::string CurrentFolder() {
-    char buffer[kShortTextMax + 1];
-    DWORD length = GetCurrentDirectoryA(kShortTextMax, buffer);
-    // A current folder that cannot be had or does not fit stays empty: names are then taken
-    // in the current folder as they stand, never in the root.
-    if (length == 0 || length >= kShortTextMax) {
-        return "";
-    }
-    std::string folder(buffer, length);
-    if (folder.back() != kPathSeparator) {
-        folder += kPathSeparator;
-    }
-    return folder;
 }
 
 std::string DateName() {

@@ -9,9 +9,6 @@
 // The output folder; a folder marker as the file name names it, is deleted and empties the name.
 std::string ChooseOutputFolder(std::string& fileName);
 
-// The current folder with its separator at the end; empty when it cannot be had.
-std::string CurrentFolder();
-
 // The receive target; for a complete backup the user names it first (Cancel ends the run).
 std::string ChooseReceiveTarget(ReceiverRun& run);
 

@@ -1,11 +1,11 @@
 // Zelsever: splits a complete backup into one section backup file per section.
 #include "backup_choice.h"
 #include "backup_image.h"
+#include "finish_swap.h"
 #include "help.h"
 #include "io_result_code.h"
 #include "messages.h"
 #include "own_calls.h"
-#include "part_swap.h"
 #include "program_identity.h"
 #include "run_end.h"
 #include "section_files.h"

@@ -142,9 +142,10 @@ TEST_F(ReceiverFlow, NextRunRemovesWhatKilledRunsLeft) {
          dir / ".dopis.txt.zelpart"},
     };
     // Not a file of any run: it stays.
+    const fs::path planted = TemporaryFolder() / TemporaryFileName(1);
     fs::create_directories(TemporaryFolder());
     fs::permissions(TemporaryFolder(), fs::perms::owner_all);
-    WriteFileBytes(TemporaryFolder() / "~ZELTEMP-1-1.TMP", "someone's");
+    WriteFileBytes(planted, "someone's");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answers = {"CANCEL"};
@@ -153,7 +154,7 @@ TEST_F(ReceiverFlow, NextRunRemovesWhatKilledRunsLeft) {
         wrapper.clear();
         fs::path left = c.left;
         for (const fs::path& file : TemporaryFiles()) {
-            if (file.filename() != "~ZELTEMP-1-1.TMP") {
+            if (file != planted) {
                 left = file;
             }
         }
@@ -167,7 +168,7 @@ TEST_F(ReceiverFlow, NextRunRemovesWhatKilledRunsLeft) {
         EXPECT_EQ(NamesIn(StateFolder()), std::vector<std::string>{});
         EXPECT_TRUE(LeftFiles(dir).empty()) << LeftFiles(dir).front();
     }
-    EXPECT_EQ(ReadFileBytes(TemporaryFolder() / "~ZELTEMP-1-1.TMP"), "someone's");
+    EXPECT_EQ(ReadFileBytes(planted), "someone's");
 }
 
 // A swap record cut short (kill -9 while it was written, before any part changed) is no

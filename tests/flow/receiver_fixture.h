@@ -76,6 +76,11 @@ class ReceiverFlow : public FlowTest {
     fs::path TemporaryFolder() const {
         return dir / "tmp" / ("zel-" + std::to_string(user != 0 ? user : getuid()));
     }
+    // How a run's temporary files are named in that folder: "~ZELTEMP-<process>-<n>.TMP".
+    static constexpr char kTemporaryPrefix[] = "~ZELTEMP-";
+    static std::string TemporaryFileName(pid_t process, int counter = 1) {
+        return kTemporaryPrefix + std::to_string(process) + "-" + std::to_string(counter) + ".TMP";
+    }
     // Where runs keep their records and the records of swaps (XDG_STATE_HOME).
     fs::path StateFolder() const { return dir / "state" / "zel"; }
     // The swap records in the user's state folder.
@@ -135,11 +140,11 @@ class ReceiverFlow : public FlowTest {
         }
         return files;
     }
-    // Whether `path` is a run's own temporary file, "~ZELTEMP-<unique>.TMP" in that folder.
+    // Whether `path` is a run's own temporary file, named as TemporaryFileName in that folder.
     bool IsRunTemporaryFile(const std::string& path) const {
         fs::path file(path);
         std::string name = file.filename().string();
-        return file.parent_path() == TemporaryFolder() && name.rfind("~ZELTEMP-", 0) == 0 &&
+        return file.parent_path() == TemporaryFolder() && name.rfind(kTemporaryPrefix, 0) == 0 &&
                name.size() > 13 && name.compare(name.size() - 4, 4, ".TMP") == 0;
     }
     EmulatorReport last;

@@ -61,8 +61,7 @@ TEST_F(ReceiverFlow, SavingOntoTheReceivedFileItselfIsRefused) {
     answers = {};
     pid_t first = Start("zelpull", {}, silent.line);
     // Named after the run's process; the answers are read only once the transfer has broken.
-    std::string temporary =
-        (TemporaryFolder() / ("~ZELTEMP-" + std::to_string(first) + "-1.TMP")).string();
+    std::string temporary = (TemporaryFolder() / TemporaryFileName(first)).string();
     WriteFileBytes(dir / "answers.txt", "YES\nFILE " + temporary + "\n");
     RunResult run = Wait(first, "zelpull");
     FinishEmulator(silent);
@@ -82,7 +81,7 @@ TEST_F(ReceiverFlow, SavingOntoTheReceivedFileItselfIsRefused) {
     // The run's temporary file is named after its process; the answers are read only after
     // the transfer, which the late first frame holds back.
     std::string spelled = (dir / "tmp" / ".." / "tmp" / TemporaryFolder().filename()).string() +
-                          "/~ZELTEMP-" + std::to_string(pid) + "-1.TMP";
+                          "/" + TemporaryFileName(pid);
     WriteFileBytes(dir / "answers.txt", "FILE " + spelled + "\nCANCEL\nYES\n");
     run = Wait(pid, "zelpull");
     FinishEmulator(sim);

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
+#include "current_folder.h"
 #include "message_box.h"
 #include "own_calls.h"
 #include "record_fields.h"
-#include "targets.h"
 
 namespace {
+
+// The records' names in the state folder: "~ZELRUN-<process>-<n>.TMP".
+const char kRecordPrefix[] = "~ZELRUN-";
+const char kRecordEnding[] = ".TMP";
 
 // The record's entries, each ended by a zero byte (a path may hold a line feed, never a zero):
 // "R" once the run holds the record, "N<path>" before a file is made, "I<volume> <index>" once
@@ -49,7 +53,7 @@ std::string AbsolutePathOf(const std::string& path) {
 }
 
 std::string RunRecordPattern(const std::string& folder) {
-    return folder + "~ZELRUN-*.TMP";
+    return folder + kRecordPrefix + "*" + kRecordEnding;
 }
 
 void BeginRunRecord() {
@@ -61,7 +65,8 @@ void BeginRunRecord() {
     // PID namespace, a record left behind) steps on to the next.
     std::string process = NumberText(static_cast<int32_t>(GetCurrentProcessId()));
     for (int32_t counter = 1; counter <= 100; ++counter) {
-        std::string path = folder + "~ZELRUN-" + process + "-" + NumberText(counter) + ".TMP";
+        std::string path =
+            folder + kRecordPrefix + process + "-" + NumberText(counter) + kRecordEnding;
         // No sharing: while this run lives, no other opens its record, which tells them so.
         HANDLE record =
             CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,

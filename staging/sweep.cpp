@@ -1,10 +1,10 @@
-// The files of ended runs: a run that could not clean up (kill -9, a power cut) leaves them to
-// the next run of the same user, which knows a run has ended by being able to open its record.
+#include "sweep.h"
+
 #include <algorithm>
 
 #include "own_calls.h"
-#include "part_swap.h"
 #include "run_record.h"
+#include "swap_record.h"
 
 namespace {
 

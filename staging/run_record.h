@@ -42,11 +42,6 @@ void KeepRunFile(const std::string& path);
 // could not be removed (a folder that may not be written), which a later run then retries.
 void EndRunRecord();
 
-// Removes what the ended runs of this user left: each file that an ended run's record notes
-// and that is still the file it made, unless an unfinished swap still needs it; then the
-// record itself, once nothing of it is left. The records of runs still going stay untouched.
-void SweepEndedRuns();
-
 // The records of runs in `folder` (the state folder): "~ZELRUN-<process>-<n>.TMP".
 std::string RunRecordPattern(const std::string& folder);
 // Reads a record from its start.
