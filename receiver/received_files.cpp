@@ -40,11 +40,13 @@ std::string TemporaryPath(int32_t counter) {
 }
 
 // A staging file made new, noted in the run's record before it is made, so that what kill -9
-// leaves of it a later run removes.
-HANDLE CreateNoted(const std::string& path, HANDLE model) {
+// leaves of it a later run removes. Held with no sharing, so no one renames it, and with the
+// right to rename it through the handle when it is placed.
+HANDLE CreateNoted(const std::string& path, HANDLE model, DWORD attributes) {
     NoteRunFile(path);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, model);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | attributes | FILE_FLAG_OPEN_REPARSE_POINT, model);
     if (file != INVALID_HANDLE_VALUE) {
         NoteRunFileMade(file);
         SetLastError(ERROR_SUCCESS);
@@ -61,7 +63,7 @@ HANDLE CreateUniqueTemporary(std::string& path) {
     }
     for (int32_t counter = 1;; ++counter) {
         path = TemporaryPath(counter);
-        HANDLE file = CreateNoted(path, nullptr);
+        HANDLE file = CreateNoted(path, nullptr, 0);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
             counter == 1000) {
             return file;
@@ -84,7 +86,7 @@ std::string BesidePathOf(const std::string& receiveTarget, int32_t counter) {
 HANDLE CreateBesideStaging(const std::string& receiveTarget, HANDLE model, std::string& path) {
     for (int32_t counter = 1;; ++counter) {
         path = BesidePathOf(receiveTarget, counter);
-        HANDLE file = CreateNoted(path, model);
+        HANDLE file = CreateNoted(path, model, FILE_ATTRIBUTE_HIDDEN);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
             counter == 1000) {
             return file;

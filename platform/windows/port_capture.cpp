@@ -55,15 +55,19 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     if (!FitsAnsiPath(name)) {
         return INVALID_HANDLE_VALUE;
     }
-    if (!IsPortName(name) && IsStagingName(name)) {
-        flags |= FILE_ATTRIBUTE_HIDDEN;  // and so also when it replaces a hidden one
-    }
     auto open = [&](const std::string& path) {
         return CreateFileW(SystemWideFromAnsi(path).c_str(), access, share, security, creation,
                            flags, templateFile);
     };
     if (!IsPortName(name)) {
-        return open(name);
+        HANDLE file = open(name);
+        bool made = creation == CREATE_NEW || creation == CREATE_ALWAYS;
+        if (file != INVALID_HANDLE_VALUE && made && templateFile != nullptr) {
+            DWORD error = GetLastError();
+            KeepAskedMarks(file, flags);  // a staging file stays hidden beside a visible target
+            SetLastError(error);
+        }
+        return file;
     }
     PortAttempt attempt{name, PortDevicePath(name), ""};
     HANDLE handle = open(attempt.tried);
