@@ -11,6 +11,7 @@
 #include "adapter_latency.h"
 
 #include "capture.h"
+#include "explanation.h"
 #include "interrupts.h"
 #include "own_calls.h"
 #include "port_choice.h"
@@ -103,7 +104,7 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
         return handle;
     }
     if (remembered) {
-        ExplainFailure(SubstitutePort(name, attempt.tried));
+        ExplainFailure(SubstitutePort(name, attempt.tried, Substitute::kOpened));
     }
     capturedPort = handle;
     capturedName = attempt.tried;
