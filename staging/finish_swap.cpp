@@ -21,7 +21,7 @@ PartNow LookAtPart(const std::string& folder, const RecordedPart& part) {
     PartNow now;
     std::string staging = PathOfRecorded(folder, part.staging);
     std::optional<TargetIdentity> target = IdentityOf(folder + part.target);
-    HANDLE held = CreateFileA(staging.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    HANDLE held = CreateFileA(staging.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (held == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
         now.busy = true;

@@ -11,11 +11,13 @@ namespace {
 // A name taken stops the search only after this many tries.
 constexpr int32_t kNameTries = 1000;
 
-// A staging file made new, noted in the run's record before it is made.
-HANDLE CreateNoted(const std::string& path, HANDLE model) {
+// A staging file made new, noted in the run's record before it is made. Held with no sharing,
+// so no one renames it, and with the right to rename it through the handle when it is placed.
+HANDLE CreateNoted(const std::string& path, HANDLE model, DWORD attributes) {
     NoteRunFile(path);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, model);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | attributes | FILE_FLAG_OPEN_REPARSE_POINT, model);
     if (file != INVALID_HANDLE_VALUE) {
         NoteRunFileMade(file);
         SetLastError(ERROR_SUCCESS);
@@ -25,10 +27,10 @@ HANDLE CreateNoted(const std::string& path, HANDLE model) {
 
 // The first of the names that is free; `pathOf` gives the name for each counter.
 template <typename PathOf>
-HANDLE CreateUnderFreeName(PathOf pathOf, HANDLE model, std::string& path) {
+HANDLE CreateUnderFreeName(PathOf pathOf, HANDLE model, DWORD attributes, std::string& path) {
     for (int32_t counter = 1;; ++counter) {
         path = pathOf(counter);
-        HANDLE file = CreateNoted(path, model);
+        HANDLE file = CreateNoted(path, model, attributes);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS ||
             counter == kNameTries) {
             return file;
@@ -45,11 +47,12 @@ HANDLE CreateTemporaryStaging(std::string& path) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return CreateUnderFreeName(TemporaryPath, nullptr, path);
+    // The temporary file stays visible: it is what the user is told of when the data stay.
+    return CreateUnderFreeName(TemporaryPath, nullptr, 0, path);
 }
 
 HANDLE CreateStagingBeside(const std::string& receiveTarget, HANDLE model, std::string& path) {
     return CreateUnderFreeName(
         [&receiveTarget](int32_t counter) { return BesidePathOf(receiveTarget, counter); }, model,
-        path);
+        FILE_ATTRIBUTE_HIDDEN, path);
 }

@@ -32,9 +32,12 @@ BOOL GetNameIdentity(LPCSTR path, BOOL followLink, FileIdentity* identity);
 // existing target stays the same file and takes the content (ReplaceFileA's meaning); a free
 // name becomes the held file, with the rights a new file gets. What is changed on the held
 // file (rights, owner, the flush) goes through the handle, and `heldName` is checked to still
-// lead to it right before it is renamed or deleted. The handle is closed in any case.
-// FALSE with ERROR_SHARING_VIOLATION when `heldName` leads elsewhere (nothing done), with
-// ERROR_ACCESS_DENIED when `target` is a link that may not be followed (another user's in a
+// lead to it right before it is renamed or deleted. The handle is closed in any case; it must
+// have DELETE access (Windows gives a free name to the file through it). The placed file keeps
+// no mark of a staging file (FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_TEMPORARY).
+// FALSE with ERROR_SHARING_VIOLATION when `heldName` leads elsewhere (nothing done; on Windows
+// also when it was changed in the moment ReplaceFileW needs the file let go, seen right after),
+// with ERROR_ACCESS_DENIED when `target` is a link that may not be followed (another user's in a
 // folder anyone may write that keeps others' files), with ERROR_FILE_NOT_FOUND when `target`
 // is a link that names no file.
 BOOL PlaceHeldFile(HANDLE held, LPCSTR heldName, LPCSTR target);

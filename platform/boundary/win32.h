@@ -115,6 +115,9 @@ inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t{-1}
 // CreateFileA
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
+// Lets the held file be renamed through its handle (PlaceHeldFile): Windows asks for the right;
+// the Linux layer renames by the folder and needs none.
+constexpr DWORD DELETE = 0x00010000;
 constexpr DWORD FILE_SHARE_READ = 0x00000001;
 constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
@@ -125,6 +128,9 @@ constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;
 // A temporary file: the layer makes it private to the user.
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
+// A staging file, kept out of sight on Windows until it is placed; nothing on Linux, where its
+// name starts with a dot.
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x2;
 // SetFileAttributesA: no longer temporary; the layer gives it the rights a new file gets.
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 // Opens a link itself instead of what it points to: nothing is written through a link.

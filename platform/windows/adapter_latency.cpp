@@ -3,8 +3,8 @@
 #include <cwchar>
 
 #include "czech_buttons.h"
+#include "explanation.h"
 #include "latency_cost.h"
-#include "port_explanation.h"
 #include "scripted.h"
 #include "serial_devices.h"
 #include "text_boundary.h"
@@ -29,10 +29,6 @@ std::optional<SerialDevice> AdapterOf(const std::string& portName) {
         }
     }
     return std::nullopt;
-}
-
-std::wstring Wide(const std::string& utf8) {
-    return WideFromAnsi(AnsiFromUtf8(utf8));
 }
 
 // The program itself, elevated, with the switch; its exit status, or why it did not run
@@ -121,8 +117,8 @@ void OfferHeldLatencyFix() {
     HeldFix fix = *held;
     held.reset();
     std::string port = Utf8FromWide(fix.port);
-    std::wstring caption = Wide("Adaptér USB portu " + port);
-    std::wstring offer = Wide(
+    std::wstring caption = WideFromUtf8("Adaptér USB portu " + port);
+    std::wstring offer = WideFromUtf8(
         "Adaptér USB portu " + port + " předává přijaté bajty se zpožděním až " +
         std::to_string(fix.timerMs) +
         " ms, a přenosy jsou proto pomalejší.\n\nNastavit jeho časovač latence (LatencyTimer) "
@@ -146,7 +142,7 @@ void OfferHeldLatencyFix() {
         told = "Časovač latence se nepodařilo nastavit (chyba Windows " + std::to_string(status) +
                "). " + ByHand(port);
     }
-    MessageBoxWithCzechButtons(nullptr, Wide(told).c_str(), caption.c_str(), style);
+    MessageBoxWithCzechButtons(nullptr, WideFromUtf8(told).c_str(), caption.c_str(), style);
 }
 
 DWORD SetLatencyTimerToOne(const std::wstring& instance) {

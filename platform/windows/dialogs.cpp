@@ -6,7 +6,7 @@
 
 #include "adapter_latency.h"
 #include "czech_buttons.h"
-#include "port_explanation.h"
+#include "explanation.h"
 #include "questions.h"
 #include "scripted.h"
 #include "status_line.h"

@@ -21,6 +21,21 @@ DWORD HandBack(const std::string& ansi, DWORD size, LPSTR buffer) {
     return static_cast<DWORD>(ansi.size());
 }
 
+// The received file is the user's: the marks of the staging file it came from (temporary,
+// hidden) stay behind.
+void DropStagingMarks(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    DWORD unmarked = attributes & ~kStagingMarks;
+    if (unmarked != attributes) {
+        SetFileAttributesW(path.c_str(), unmarked == 0 ? FILE_ATTRIBUTE_NORMAL : unmarked);
+    }
+}
+
+}  // namespace
+
 std::wstring FullPath(LPCSTR name) {
     std::wstring wide = SystemWideFromAnsi(name);
     DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -33,22 +48,18 @@ std::wstring FullPath(LPCSTR name) {
     return full;
 }
 
-// The received file is the user's: the marks of the staging file it came from stay behind
-// (temporary, hidden); a staging name keeps it hidden.
-void MarkAsItsNameSays(const std::wstring& path, bool staging) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+void KeepAskedMarks(HANDLE file, DWORD flags) {
+    DWORD asked = flags & kStagingMarks;
+    FILE_BASIC_INFO basic{};
+    if (asked == 0 || !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & asked) == asked) {
         return;
     }
-    DWORD marked = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_TEMPORARY);
-    marked = staging ? marked | FILE_ATTRIBUTE_HIDDEN
-                     : marked & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
-    if (marked != attributes) {
-        SetFileAttributesW(path.c_str(), marked == 0 ? FILE_ATTRIBUTE_NORMAL : marked);
-    }
+    FILE_BASIC_INFO change{};  // times of zero stay as they are
+    change.FileAttributes =
+        (basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) | asked;
+    SetFileInformationByHandle(file, FileBasicInfo, &change, sizeof change);
 }
-
-}  // namespace
 
 BOOL ZelDeleteFileA(LPCSTR name) {
     return FitsAnsiPath(name) && DeleteFileW(SystemWideFromAnsi(name).c_str());
@@ -66,7 +77,7 @@ BOOL ZelCopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     if (!CopyFileW(SystemWideFromAnsi(existing).c_str(), wideTarget.c_str(), failIfExists)) {
         return FALSE;
     }
-    MarkAsItsNameSays(wideTarget, IsStagingName(target));
+    DropStagingMarks(wideTarget);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -79,7 +90,7 @@ BOOL ZelMoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
     if (!MoveFileExW(SystemWideFromAnsi(existing).c_str(), wideTarget.c_str(), flags)) {
         return FALSE;
     }
-    MarkAsItsNameSays(wideTarget, IsStagingName(target));
+    DropStagingMarks(wideTarget);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -95,17 +106,9 @@ BOOL ZelReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD f
                       backup != nullptr ? wideBackup.c_str() : nullptr, flags, exclude, reserved)) {
         return FALSE;
     }
-    MarkAsItsNameSays(wideReplaced, IsStagingName(replaced));
+    DropStagingMarks(wideReplaced);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
-}
-
-bool IsStagingName(std::string_view path) {
-    size_t separator = path.find_last_of("\\/:");
-    std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
-    constexpr std::string_view kEnding = ".zelpart";
-    return name.size() > kEnding.size() + 1 && name.front() == '.' &&
-           name.substr(name.size() - kEnding.size()) == kEnding;
 }
 
 DWORD ZelGetCurrentDirectoryA(DWORD size, LPSTR buffer) {

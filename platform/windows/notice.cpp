@@ -3,7 +3,7 @@
 #include "notice.h"
 
 #include "czech_buttons.h"
-#include "port_explanation.h"
+#include "explanation.h"
 #include "scripted.h"
 #include "wide_text.h"
 #include "windows_api.h"

@@ -11,6 +11,7 @@
 #include "adapter_latency.h"
 
 #include "capture.h"
+#include "explanation.h"
 #include "interrupts.h"
 #include "own_calls.h"
 #include "port_choice.h"
@@ -55,15 +56,19 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     if (!FitsAnsiPath(name)) {
         return INVALID_HANDLE_VALUE;
     }
-    if (!IsPortName(name) && IsStagingName(name)) {
-        flags |= FILE_ATTRIBUTE_HIDDEN;  // and so also when it replaces a hidden one
-    }
     auto open = [&](const std::string& path) {
         return CreateFileW(SystemWideFromAnsi(path).c_str(), access, share, security, creation,
                            flags, templateFile);
     };
     if (!IsPortName(name)) {
-        return open(name);
+        HANDLE file = open(name);
+        bool made = creation == CREATE_NEW || creation == CREATE_ALWAYS;
+        if (file != INVALID_HANDLE_VALUE && made && templateFile != nullptr) {
+            DWORD error = GetLastError();
+            KeepAskedMarks(file, flags);  // a staging file stays hidden beside a visible target
+            SetLastError(error);
+        }
+        return file;
     }
     PortAttempt attempt{name, PortDevicePath(name), ""};
     HANDLE handle = open(attempt.tried);
@@ -99,7 +104,7 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
         return handle;
     }
     if (remembered) {
-        ExplainFailure(SubstitutePort(name, attempt.tried));
+        ExplainFailure(SubstitutePort(name, attempt.tried, Substitute::kOpened));
     }
     capturedPort = handle;
     capturedName = attempt.tried;

@@ -1,27 +1,23 @@
 #include "port_explanation.h"
 
-#include <utility>
 #include <vector>
 
 #include "serial_devices.h"
-#include "text_boundary.h"
 #include "wide_text.h"
 
 namespace {
 
-std::wstring held;
-
-std::wstring Wide(const char* utf8) {
-    return WideFromAnsi(AnsiFromUtf8(utf8));
+std::wstring NotHere(const std::wstring& port) {
+    return L"Port " + port + WideFromUtf8(" v tomto počítači není");
 }
 
 // The ports there are, as Device Manager names them, for any port that would not open.
 std::wstring PresentPortsText() {
     std::vector<PresentPort> ports = PresentPorts();
     if (ports.empty()) {
-        return Wide("Žádný sériový port tu není: je převodník USB připojen?");
+        return WideFromUtf8("Žádný sériový port tu není: je převodník USB připojen?");
     }
-    std::wstring list = Wide("Sériové porty, které tu jsou: ");
+    std::wstring list = WideFromUtf8("Sériové porty, které tu jsou: ");
     for (size_t i = 0; i < ports.size(); ++i) {
         list += (i > 0 ? L", " : L"") + ports[i].shown;
     }
@@ -35,54 +31,36 @@ std::wstring PortRefusal(const PortAttempt& attempt, DWORD error) {
     std::wstring port = BarePortName(WideFromAnsi(attempt.tried));
     std::wstring why;
     if (port != set) {
-        why = L"Port " + set + Wide(" v tomto počítači není, místo něj byl zvolen port ") + port +
-              L". ";
+        why = SubstitutePort(attempt.portName, attempt.tried, Substitute::kRefused);
     }
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        why += L"Port " + port + Wide(" v tomto počítači není. ");
+        why += NotHere(port) + L". ";
     } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
         why += L"Port " + port +
-               Wide(
+               WideFromUtf8(
                    " je obsazen: drží jej jiný program (ukončete jej a přenos spusťte znovu), "
                    "nebo k němu nemáte přístup. ");
     } else {
-        why += L"Port " + port + Wide(" nelze otevřít (chyba Windows ") + std::to_wstring(error) +
-               L"). ";
+        why += L"Port " + port + WideFromUtf8(" nelze otevřít (chyba Windows ") +
+               std::to_wstring(error) + L"). ";
     }
     if (!attempt.lostChoice.empty()) {
         why += L"Port " + BarePortName(WideFromAnsi(attempt.lostChoice)) +
-               Wide(", dříve zvolený místo portu ") + set + Wide(", tu také není. ");
+               WideFromUtf8(", dříve zvolený místo portu ") + set +
+               WideFromUtf8(", tu také není. ");
     }
     return why + PresentPortsText() +
-           Wide(
+           WideFromUtf8(
                " Port se nastavuje v souboru %WINDIR%\\win.ini, oddíl [ZEL], řádek "
                "Port= (Port=3 je COM3).");
 }
 
-std::wstring SubstitutePort(const std::string& portName, const std::string& opened) {
-    return L"Port " + BarePortName(WideFromAnsi(portName)) +
-           Wide(" v tomto počítači není; použit port ") + BarePortName(WideFromAnsi(opened)) +
-           Wide(", zvolený pro něj dříve.");
-}
-
-void ExplainFailure(const std::wstring& text) {
-    HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    DWORD written = 0;
-    std::wstring line = text + L"\r\n";
-    if (GetConsoleMode(errors, &mode)) {
-        WriteConsoleW(errors, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    } else {
-        std::string utf8 = Utf8FromWide(line);
-        WriteFile(errors, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    }
-    held = held.empty() ? text : held + L"\n" + text;
-}
-
-void ExplainFailure(const std::string& utf8) {
-    ExplainFailure(Wide(utf8.c_str()));
-}
-
-std::wstring TakeExplanation() {
-    return std::exchange(held, L"");
+std::wstring SubstitutePort(const std::string& portName, const std::string& substitute,
+                            Substitute outcome) {
+    std::wstring missing = NotHere(BarePortName(WideFromAnsi(portName)));
+    std::wstring port = BarePortName(WideFromAnsi(substitute));
+    return outcome == Substitute::kOpened
+               ? missing + WideFromUtf8("; použit port ") + port +
+                     WideFromUtf8(", zvolený pro něj dříve.")
+               : missing + WideFromUtf8(", místo něj byl zvolen port ") + port + L". ";
 }

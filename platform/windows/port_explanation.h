@@ -1,6 +1,6 @@
-// Why a port could not be opened, told in Czech below the next box's text and on standard
-// error, as on Linux: missing (and which ports there are), held by another program or not
-// permitted, and where the setting lives.
+// Why a port could not be opened, told in Czech (explanation.h), as on Linux: missing (and
+// which ports there are), held by another program or not permitted, and where the setting
+// lives; and that a port chosen earlier stands in for the one set.
 #pragma once
 
 #include <string>
@@ -17,12 +17,12 @@ struct PortAttempt {
 // The explanation of an opening that failed with the Windows error `error`: the port set,
 // the one tried in its place, and the ports there are.
 std::wstring PortRefusal(const PortAttempt& attempt, DWORD error);
-// That `opened`, chosen earlier, stands in for `portName`, which is not there.
-std::wstring SubstitutePort(const std::string& portName, const std::string& opened);
-// Writes `text` to standard error at once and holds it (after any held before) for the next
-// box.
-void ExplainFailure(const std::wstring& text);
-// The same for a text of UTF-8 (one the layers share).
-void ExplainFailure(const std::string& utf8);
-// The explanation held for the next box ("" when none), which it no longer holds after.
-std::wstring TakeExplanation();
+
+// What became of a port that stood in for the one set, which is not there.
+enum class Substitute {
+    kRefused,  // it would not open either: the refusal's explanation goes on after this
+    kOpened,   // chosen earlier, it is the port the run uses
+};
+// That `substitute` stands in for `portName`, which is not there, and what became of it.
+std::wstring SubstitutePort(const std::string& portName, const std::string& substitute,
+                            Substitute outcome);

@@ -86,6 +86,10 @@ std::wstring WideFromAnsi(std::string_view ansi) {
     return WideFrom(ansi, kAnsiCodePage);
 }
 
+std::wstring WideFromUtf8(std::string_view utf8) {
+    return WideFromAnsi(AnsiFromUtf8(utf8));
+}
+
 std::wstring SystemWideFromAnsi(std::string_view ansi) {
     return WideFrom(SystemFromAnsi(ansi), CP_UTF8);
 }

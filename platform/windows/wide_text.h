@@ -12,6 +12,9 @@ constexpr UINT kOemCodePage = 852;    // the device's names
 
 // A program's text as a person sees it: "?" stays "?".
 std::wstring WideFromAnsi(std::string_view ansi);
+// A text of the layer's own (UTF-8, as the layers share them) shown as a program's text would
+// be: through Windows-1250.
+std::wstring WideFromUtf8(std::string_view utf8);
 // A path on its way to the system, with the characters of a name it remembers put back.
 std::wstring SystemWideFromAnsi(std::string_view ansi);
 // Whether an A-call could take the path (shorter than MAX_PATH): the W calls would take a

@@ -3,13 +3,18 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "win32.h"
 
 // A box's text with the note held for it below (notice.cpp), which it no longer holds after.
 std::string TextWithNote(const std::string& text);
 
-// Whether a path names a staging file (".name.zelpart", where a received file grows before it
-// takes its name): it is created hidden, and a file moved to another name is no longer.
-bool IsStagingName(std::string_view path);
+// The marks of a staging file, which the receiver asks for when it makes one: hidden while it
+// grows, temporary; what it becomes under the user's name carries neither.
+constexpr DWORD kStagingMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+// A file made with a template takes the template's attributes instead of those asked: the
+// marks asked in `flags` are set on it again through its handle.
+void KeepAskedMarks(HANDLE file, DWORD flags);
+
+// The full path of a program's path, as the system's calls that need one take it.
+std::wstring FullPath(LPCSTR name);
