@@ -2,6 +2,7 @@
 
 #include "line_errors.h"
 #include "message_box.h"
+#include "number_text.h"
 #include "notice.h"
 #include "settings.h"
 #include "short_text.h"

@@ -4,6 +4,7 @@
 #include "end_frame_name.h"
 #include "line_errors.h"
 #include "message_box.h"
+#include "number_text.h"
 #include "notice.h"
 #include "outcome_explanation.h"
 #include "program_identity.h"

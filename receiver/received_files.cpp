@@ -8,6 +8,7 @@
 #include "file_identity.h"
 #include "io_result_code.h"
 #include "message_box.h"
+#include "number_text.h"
 #include "notice.h"
 #include "own_calls.h"
 #include "part_swap.h"

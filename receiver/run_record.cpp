@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "message_box.h"
+#include "number_text.h"
 #include "own_calls.h"
 #include "record_fields.h"
 #include "targets.h"

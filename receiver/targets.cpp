@@ -1,7 +1,7 @@
 #include "targets.h"
 
 #include "file_name.h"
-#include "message_box.h"
+#include "number_text.h"
 #include "own_calls.h"
 #include "received_files.h"
 #include "run_end.h"
@@ -10,10 +10,6 @@
 #include "transfer_mode.h"
 
 namespace {
-
-std::string TwoDigits(int value) {
-    return (value < 10 ? "0" : "") + NumberText(value);
-}
 
 // A complete backup's parts differ only in the name's last character, so a name that is to
 // give all four must end in "0". One typed without an extension gets the default one, as the

@@ -6,6 +6,7 @@
 #include "file_io.h"
 #include "io_result_code.h"
 #include "message_box.h"
+#include "number_text.h"
 #include "name_block.h"
 #include "run_end.h"
 #include "short_text.h"

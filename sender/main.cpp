@@ -6,6 +6,7 @@
 #include "file_image.h"
 #include "help.h"
 #include "message_box.h"
+#include "number_text.h"
 #include "notice.h"
 #include "own_calls.h"
 #include "part_swap.h"

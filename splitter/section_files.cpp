@@ -9,6 +9,7 @@
 #include "file_name.h"
 #include "io_result_code.h"
 #include "message_box.h"
+#include "number_text.h"
 #include "messages.h"
 
 namespace {
