@@ -60,16 +60,17 @@ std::string DateName() {
     return NumberText(today.wYear) + "-" + TwoDigits(today.wMonth) + "-" + TwoDigits(today.wDay);
 }
 
-std::string ChooseReceiveTarget(ReceiverRun& run) {
+std::string ChooseReceiveTarget(const ReceiverRun& run) {
     if (!run.fileName.empty()) {
         return run.mode == kCompleteBackup ? CompleteBackupName(run.fileName) : run.fileName;
     }
     if (run.mode == kCompleteBackup) {
-        run.proposedName = DateName();
-        if (!ShowSaveDialog(run, JoinText({Ansi("Přijmout z\u00A0ZELa přes "), run.portName}))) {
+        std::optional<std::string> chosen = ShowSaveDialog(
+            run, DateName(), JoinText({Ansi("Přijmout z\u00A0ZELa přes "), run.portName}));
+        if (!chosen) {
             EndRun();
         }
-        return run.proposedName;
+        return *chosen;
     }
     return TemporaryFileName();
 }
