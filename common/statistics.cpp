@@ -2,8 +2,8 @@
 
 #include "line_errors.h"
 #include "message_box.h"
-#include "number_text.h"
 #include "notice.h"
+#include "number_text.h"
 #include "settings.h"
 #include "short_text.h"
 

@@ -21,8 +21,8 @@ enum class ReceptionEnd { Complete, Broken };
 struct TransferOutcome {
     ReceptionEnd end = ReceptionEnd::Broken;  // of the last reception: how the transfer ended
     uint32_t byteCount = 0;                   // of the last reception
-    uint32_t receptions = 0;     // into the receive target and the parts after it
-    uint64_t transferBytes = 0;  // of all those receptions
+    uint32_t receptions = 0;                  // into the receive target and the parts after it
+    uint64_t transferBytes = 0;               // of all those receptions
     // Parts the device still sent after the last one the target's name left room for: taken
     // and kept nowhere.
     uint32_t partsNotKept = 0;

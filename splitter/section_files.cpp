@@ -9,8 +9,8 @@
 #include "file_name.h"
 #include "io_result_code.h"
 #include "message_box.h"
-#include "number_text.h"
 #include "messages.h"
+#include "number_text.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ TEST(NumberText, DecimalWithoutFill) {
         EXPECT_EQ(NumberText(value), text);
     }
     // Months, days, minutes and seconds.
-    const std::pair<int32_t, const char*> twoDigits[] = {{0, "00"}, {7, "07"}, {12, "12"},
-                                                         {2026, "2026"}};
+    const std::pair<int32_t, const char*> twoDigits[] = {
+        {0, "00"}, {7, "07"}, {12, "12"}, {2026, "2026"}};
     for (auto [value, text] : twoDigits) {
         EXPECT_EQ(TwoDigits(value), text);
     }
