@@ -9,6 +9,7 @@ struct ModeSwitch {
     TransferMode mode;
 };
 
+// The one list of the switches: the parsing and the usage both read it.
 constexpr ModeSwitch kModeSwitches[] = {
     {"/f", kSectionBackup},
     {"/F", kSectionBackup},
@@ -17,9 +18,14 @@ constexpr ModeSwitch kModeSwitches[] = {
 };
 
 // An argument is a switch when, framed by blanks, it occurs in the switches' list framed the
-// same way; so "/F /b" (several switches quoted as one argument) is a switch too.
+// same way (" /f /F /b /B "); so "/F /b" (several switches quoted as one argument) is a switch
+// too.
 bool IsSwitch(const std::string& argument) {
-    return std::string(" /f /F /b /B ").find(" " + argument + " ") != std::string::npos;
+    std::string framedList = " ";
+    for (const ModeSwitch& modeSwitch : kModeSwitches) {
+        framedList.append(modeSwitch.text).append(" ");
+    }
+    return framedList.find(" " + argument + " ") != std::string::npos;
 }
 
 // The mode of a single switch; an argument of several switches selects the section backup.
@@ -44,4 +50,14 @@ RunParameters ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     return run;
+}
+
+std::string SwitchesOf(TransferMode mode) {
+    std::string switches;
+    for (const ModeSwitch& modeSwitch : kModeSwitches) {
+        if (modeSwitch.mode == mode) {
+            switches.append(switches.empty() ? "" : ", ").append(modeSwitch.text);
+        }
+    }
+    return switches;
 }

@@ -14,3 +14,6 @@ struct RunParameters {
 
 // The last switch sets the mode and the last other argument the file name.
 RunParameters ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The switches that select `mode`, as the usage lists them: "/f, /F"; empty for the text mode.
+std::string SwitchesOf(TransferMode mode);

@@ -1,6 +1,6 @@
 #include "line_errors.h"
 
-#include "message_box.h"
+#include "number_text.h"
 #include "short_text.h"
 
 DWORD TakeLineErrors(HANDLE port) {

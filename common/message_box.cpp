@@ -1,16 +1,13 @@
 #include "message_box.h"
 
 #include "notice.h"
+#include "number_text.h"
 #include "program_identity.h"
 #include "short_text.h"
 
 int ShowBox(const std::string& text, UINT style) {
     return MessageBoxA(nullptr, text.c_str(), ProgramTitle(kThisProgram).c_str(),
                        style | MB_SETFOREGROUND);
-}
-
-std::string NumberText(int32_t value) {
-    return std::to_string(value);
 }
 
 NumberedMessage FailureMessage(const std::string& fixedText, const std::string& name,

@@ -1,5 +1,5 @@
-// Program frame: the one message box every message goes through, its styles, and numbers in
-// its texts.
+// Program frame: the one message box every message goes through, its styles, and the
+// messages of failures that end in their number.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,6 @@ constexpr UINT kStyleQuestionNoByDefault = kStyleQuestion | MB_DEFBUTTON2;      
 constexpr UINT kStyleWarningQuestionNoByDefault = kStyleWarningQuestion | MB_DEFBUTTON2;  // 308
 
 int ShowBox(const std::string& text, UINT style);
-std::string NumberText(int32_t value);
 
 // A failure's message that ends in its error number, " [kód N]!", and the number beside it,
 // so that the layer can tell what it means without reading it back out of the text.

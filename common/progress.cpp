@@ -1,5 +1,6 @@
 #include "progress.h"
 
+#include "number_text.h"
 #include "program_identity.h"
 #include "short_text.h"
 #include "status_line.h"
@@ -24,18 +25,15 @@ struct ProgressLine {
 
 ProgressLine line;
 
-std::string TwoDigits(uint64_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
 // m:ss, or h:mm:ss from an hour on.
 std::string DurationText(uint64_t ms) {
     uint64_t seconds = ms / 1000;
     if (seconds >= 3600) {
-        return std::to_string(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" +
-               TwoDigits(seconds % 60);
+        return std::to_string(seconds / 3600) + ":" +
+               TwoDigits(static_cast<int32_t>(seconds / 60 % 60)) + ":" +
+               TwoDigits(static_cast<int32_t>(seconds % 60));
     }
-    return std::to_string(seconds / 60) + ":" + TwoDigits(seconds % 60);
+    return std::to_string(seconds / 60) + ":" + TwoDigits(static_cast<int32_t>(seconds % 60));
 }
 
 // The part and the bytes: what both the progress and the waiting text begin with.

@@ -3,6 +3,7 @@
 #include "line_errors.h"
 #include "message_box.h"
 #include "notice.h"
+#include "number_text.h"
 #include "settings.h"
 #include "short_text.h"
 

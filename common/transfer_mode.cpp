@@ -1,5 +1,7 @@
 #include "transfer_mode.h"
 
+#include <string_view>
+
 #include "message_box.h"
 #include "run_end.h"
 #include "short_text.h"
@@ -14,18 +16,14 @@ int Index(TransferMode mode) {
 }  // namespace
 
 std::string FilterTableEntry(TransferMode mode) {
-    static const char* const kFilters[3] = {
-        "textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0",
-        "zálohy oddílů a funkcí (*.zel)\0*.zel\0",
-        "celkové zálohy ZELa (*.ze0)\0*.ze0\0",
+    using namespace std::string_view_literals;
+    // Each view holds the whole list, the NULs inside it and the second NUL that ends it.
+    static constexpr std::string_view kFilters[3] = {
+        "textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0\0"sv,
+        "zálohy oddílů a funkcí (*.zel)\0*.zel\0\0"sv,
+        "celkové zálohy ZELa (*.ze0)\0*.ze0\0\0"sv,
     };
-    static const size_t kSizes[3] = {
-        sizeof "textové soubory (*.txt)\0*.txt\0všechny soubory (*.*)\0*.*\0",
-        sizeof "zálohy oddílů a funkcí (*.zel)\0*.zel\0",
-        sizeof "celkové zálohy ZELa (*.ze0)\0*.ze0\0",
-    };
-    // The literal's own NUL is the list's second terminator.
-    return Ansi(std::string_view(kFilters[Index(mode)], kSizes[Index(mode)]));
+    return Ansi(kFilters[Index(mode)]);
 }
 
 std::string ExtensionTableEntry(TransferMode mode) {

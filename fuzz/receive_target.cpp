@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "backup_image.h"
 #include "end_frame_name.h"
 #include "fake_line.h"
 #include "program_identity.h"
@@ -68,13 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(static_cast<uint32_t>(std::count(line.heard.begin(), line.heard.end(), '?')) ==
                outcome.statistics.repeats);
     FUZZ_CHECK(outcome.byteCount <= uint64_t{outcome.statistics.blocks} * 128);
-    FUZZ_CHECK(outcome.outcome != ReceptionEnd::Complete || outcome.frame[0] == 0);
+    FUZZ_CHECK(outcome.end != ReceptionEnd::Complete || outcome.frame[0] == 0);
     FUZZ_CHECK(outcome.statistics.endTick != outcome.statistics.startTick);
 
-    // The last reception's staging file holds exactly the bytes it counted.
-    std::string last = outcome.receiveTarget;
+    // The last reception's staging file holds exactly the bytes it counted. A complete
+    // backup's receptions go to the target and the parts after it, one character up each.
+    std::string last = target;
     if (mode == kCompleteBackup) {
-        last.back() = static_cast<char>(last.back() - 1);
+        for (uint32_t reception = 1; reception < outcome.receptions; ++reception) {
+            RaisePartCharacter(last);
+        }
     }
     FUZZ_CHECK(FileSize(StagingPathOf(last)) == outcome.byteCount);
     // Nothing is put in place by the protocol itself, and nothing is written but the staging

@@ -5,6 +5,7 @@
 #include "line_errors.h"
 #include "message_box.h"
 #include "notice.h"
+#include "number_text.h"
 #include "outcome_explanation.h"
 #include "program_identity.h"
 #include "received_files.h"
@@ -41,16 +42,19 @@ std::string SavedParts(const ReceiverRun& run, const TransferOutcome& outcome) {
 
 // Until the file is saved or the user agrees to throw it away. Saved, it has no box of its
 // own, so `lineAdvice` (if any) comes as a note.
-void SaveLoop(ReceiverRun& run, const std::string& lineAdvice) {
+void SaveLoop(const ReceiverRun& run, std::string proposedName, const std::string& lineAdvice) {
     for (;;) {
-        if (ShowSaveDialog(run, Ansi("Soubor z ZELa uložit jako"))) {
-            if (MoveReceivedFile(StagingPathOf(run.receiveTarget), run.proposedName, FALSE)) {
+        if (std::optional<std::string> chosen =
+                ShowSaveDialog(run, proposedName, Ansi("Soubor z ZELa uložit jako"))) {
+            if (MoveReceivedFile(StagingPathOf(run.receiveTarget), *chosen, FALSE)) {
                 if (!lineAdvice.empty()) {
                     ShowNotice(ProgramTitle(kThisProgram), lineAdvice);
                 }
                 return;
             }
-            ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", run.proposedName), kStyleError);
+            ShowBox(SaveFailure("CHYBA! Nelze uložit soubor ", *chosen), kStyleError);
+            // The dialog comes back with the choice that failed, for the user to mend.
+            proposedName = *chosen;
         } else if (ShowBox(
                        Ansi("POZOR! Přenesený soubor nebyl uložen!\n\nOpravdu jej chcete zahodit?"),
                        kStyleWarningQuestionNoByDefault) == IDYES) {
@@ -60,7 +64,7 @@ void SaveLoop(ReceiverRun& run, const std::string& lineAdvice) {
     }
 }
 
-void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
+void HandleCompleteTransfer(const ReceiverRun& run, const TransferOutcome& outcome) {
     if (!PutReceivedInPlace(run.receiveTarget, run.mode)) {
         return;
     }
@@ -75,20 +79,19 @@ void HandleCompleteTransfer(ReceiverRun& run, const TransferOutcome& outcome) {
         ShowBox(received, kStyleSuccess);
         return;
     }
-    run.proposedName = NameFromEndFrame(outcome.frame, run.mode);
+    const std::string sentName = NameFromEndFrame(outcome.frame, run.mode);
     // Saved without asking only where nothing is replaced; otherwise the dialog decides.
-    if (!run.proposedName.empty() && !run.hint &&
-        MoveReceivedFile(StagingPathOf(run.receiveTarget), run.outputFolder + run.proposedName,
-                         TRUE)) {
-        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), run.outputFolder + run.proposedName}));
+    if (!sentName.empty() && !run.hint &&
+        MoveReceivedFile(StagingPathOf(run.receiveTarget), run.outputFolder + sentName, TRUE)) {
+        NoteBelowNextBox(JoinText({Ansi("Uloženo jako "), run.outputFolder + sentName}));
         NoteLineAdvice(lineAdvice);
         ShowBox(received, kStyleSuccess);
         return;
     }
-    SaveLoop(run, lineAdvice);
+    SaveLoop(run, sentName, lineAdvice);
 }
 
-void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
+void HandleIncompleteText(const ReceiverRun& run, uint32_t byteCount) {
     std::string question = JoinText({Ansi("POZOR! Z\u00A0ZELa bylo přijato pouze "),
                                      NumberText(static_cast<int32_t>(byteCount)),
                                      Ansi(" bajtů!\n\nChcete neúplný soubor uložit?")});
@@ -99,15 +102,17 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
     // The temporary file's path would start the dialog in the private temporary folder, under a
     // name that the desktop's chooser reads as a home folder: the output folder and a plain
     // name instead.
-    run.proposedName = IsTemporaryFile(run.receiveTarget) ? DateName() : run.receiveTarget;
-    if (!ShowSaveDialog(run, Ansi("Neúplný soubor z ZELa uložit jako"))) {
+    std::optional<std::string> chosen =
+        ShowSaveDialog(run, IsTemporaryFile(run.receiveTarget) ? DateName() : run.receiveTarget,
+                       Ansi("Neúplný soubor z ZELa uložit jako"));
+    if (!chosen) {
         DeleteStagingFiles();
         return;
     }
-    if (MoveReceivedFile(StagingPathOf(run.receiveTarget), run.proposedName, FALSE)) {
+    if (MoveReceivedFile(StagingPathOf(run.receiveTarget), *chosen, FALSE)) {
         return;
     }
-    ShowBox(SaveFailure("POZOR! Nelze uložit soubor ", run.proposedName), kStyleWarning);
+    ShowBox(SaveFailure("POZOR! Nelze uložit soubor ", *chosen), kStyleWarning);
     // The received part stays as the receive target, but never in place of a file that was
     // there before the run: then it stays beside it, and the user is told where.
     TellWhereReceivedDataStayed(KeepIncompleteText(run.receiveTarget));
@@ -115,11 +120,11 @@ void HandleIncompleteText(ReceiverRun& run, uint32_t byteCount) {
 
 }  // namespace
 
-void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome) {
-    if (outcome.outcome == ReceptionEnd::Broken) {
+void HandleTransferOutcome(const ReceiverRun& run, const TransferOutcome& outcome) {
+    if (outcome.end == ReceptionEnd::Broken) {
         NoteLineAdvice(LineAdviceText(outcome.statistics, false));  // below the warning
     }
-    if (outcome.outcome == ReceptionEnd::Complete) {
+    if (outcome.end == ReceptionEnd::Complete) {
         HandleCompleteTransfer(run, outcome);
     } else if (outcome.transferBytes == 0) {
         DeleteStagingFiles();

@@ -5,4 +5,4 @@
 #include "receiver_run.h"
 
 // Names, saves or discards what was received and tells the user.
-void HandleTransferOutcome(ReceiverRun& run, const TransferOutcome& outcome);
+void HandleTransferOutcome(const ReceiverRun& run, const TransferOutcome& outcome);

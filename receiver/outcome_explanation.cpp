@@ -1,17 +1,19 @@
 #include "outcome_explanation.h"
 
 #include "backup_image.h"
-#include "progress.h"
+#include "broken_transfer.h"
 #include "short_text.h"
 
 std::string BrokenBackupExplanation(TransferMode mode, const TransferOutcome& outcome) {
     std::string text;
     if (mode == kCompleteBackup) {
         // The device sends its parts from the first, so the reception that broke is its part.
-        text = Ansi("Přenos se přerušil v části ") + std::to_string(outcome.receptions) +
-               Ansi(" ze 4, z níž přišlo ") + SizeText(outcome.byteCount) +
-               Ansi("; celkem přišlo ") + SizeText(outcome.transferBytes) + " z " +
-               SizeText(kImageSize) + ". ";
+        BrokenPart broken;
+        broken.part = outcome.receptions;
+        broken.partBytes = outcome.byteCount;
+        broken.bytes = outcome.transferBytes;
+        broken.totalBytes = kImageSize;
+        text = BrokenPartSentence(TransferDirection::FromDevice, broken) + " ";
     }
     return text + Ansi(
                       "Zkontrolujte kabel a převodník a přenos opakujte: spusťte příjem znovu "

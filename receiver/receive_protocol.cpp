@@ -151,7 +151,7 @@ TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string rece
     StartReceiveProgress(mode);
     for (;;) {
         ReceptionResult reception = ReceiveFile(port, receiveTarget, outcome);
-        outcome.outcome = reception.end;
+        outcome.end = reception.end;
         outcome.byteCount = reception.byteCount;
         outcome.transferBytes += reception.byteCount;
         ++outcome.receptions;
@@ -164,7 +164,7 @@ TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string rece
         }
         NextProgressFile();
     }
-    if (mode == kCompleteBackup && outcome.outcome == ReceptionEnd::Complete) {
+    if (mode == kCompleteBackup && outcome.end == ReceptionEnd::Complete) {
         TakeRemainingParts(port, outcome);
     }
     EndProgress();
@@ -173,6 +173,5 @@ TransferOutcome ReceiveTransfer(HANDLE port, TransferMode mode, std::string rece
     }
     outcome.statistics.endTick = EndTickAfter(outcome.statistics.startTick);
     ClosePort(port);
-    outcome.receiveTarget = receiveTarget;
     return outcome;
 }

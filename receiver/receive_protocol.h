@@ -19,16 +19,15 @@ using FrameBuffer = std::array<uint8_t, kFrameBufferSize>;
 enum class ReceptionEnd { Complete, Broken };
 
 struct TransferOutcome {
-    ReceptionEnd outcome = ReceptionEnd::Broken;
-    uint32_t byteCount = 0;      // of the last reception
-    uint32_t receptions = 0;     // into the receive target and the parts after it
-    uint64_t transferBytes = 0;  // of all those receptions
+    ReceptionEnd end = ReceptionEnd::Broken;  // of the last reception: how the transfer ended
+    uint32_t byteCount = 0;                   // of the last reception
+    uint32_t receptions = 0;                  // into the receive target and the parts after it
+    uint64_t transferBytes = 0;               // of all those receptions
     // Parts the device still sent after the last one the target's name left room for: taken
     // and kept nowhere.
     uint32_t partsNotKept = 0;
     FrameBuffer frame{};  // after a complete transfer: the end frame
     TransferStatistics statistics;
-    std::string receiveTarget;  // in a complete backup, its last character raised per reception
 };
 
 struct ReceptionResult {

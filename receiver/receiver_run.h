@@ -12,5 +12,4 @@ struct ReceiverRun {
     std::string portName;
     std::string outputFolder;   // ends in the separator unless empty
     std::string receiveTarget;  // the file the transfer writes
-    std::string proposedName;   // what the save dialog starts with and gives back
 };

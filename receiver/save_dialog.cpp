@@ -2,15 +2,11 @@
 
 #include "file_dialog.h"
 
-bool ShowSaveDialog(ReceiverRun& run, const std::string& title) {
-    std::optional<std::string> file = ShowFileDialog(
+std::optional<std::string> ShowSaveDialog(const ReceiverRun& run, const std::string& proposedName,
+                                          const std::string& title) {
+    return ShowFileDialog(
         FileDialogKind::Save,
         {FilterTableEntry(run.mode), title, ExtensionTableEntry(run.mode), run.outputFolder,
-         run.proposedName,
+         proposedName,
          OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN});
-    if (!file) {
-        return false;
-    }
-    run.proposedName = *file;
-    return true;
 }

@@ -2,7 +2,7 @@
 
 #include "current_folder.h"
 #include "file_name.h"
-#include "message_box.h"
+#include "number_text.h"
 #include "own_calls.h"
 #include "received_files.h"
 #include "run_end.h"
@@ -12,10 +12,6 @@
 #include "transfer_mode.h"
 
 namespace {
-
-std::string TwoDigits(int value) {
-    return (value < 10 ? "0" : "") + NumberText(value);
-}
 
 // A complete backup's parts differ only in the name's last character, so a name that is to
 // give all four must end in "0". One typed without an extension gets the default one, as the
@@ -51,16 +47,17 @@ std::string DateName() {
     return NumberText(today.wYear) + "-" + TwoDigits(today.wMonth) + "-" + TwoDigits(today.wDay);
 }
 
-std::string ChooseReceiveTarget(ReceiverRun& run) {
+std::string ChooseReceiveTarget(const ReceiverRun& run) {
     if (!run.fileName.empty()) {
         return run.mode == kCompleteBackup ? CompleteBackupName(run.fileName) : run.fileName;
     }
     if (run.mode == kCompleteBackup) {
-        run.proposedName = DateName();
-        if (!ShowSaveDialog(run, JoinText({Ansi("Přijmout z\u00A0ZELa přes "), run.portName}))) {
+        std::optional<std::string> chosen = ShowSaveDialog(
+            run, DateName(), JoinText({Ansi("Přijmout z\u00A0ZELa přes "), run.portName}));
+        if (!chosen) {
             EndRun();
         }
-        return run.proposedName;
+        return *chosen;
     }
     return TemporaryFileName();
 }

@@ -10,7 +10,7 @@
 std::string ChooseOutputFolder(std::string& fileName);
 
 // The receive target; for a complete backup the user names it first (Cancel ends the run).
-std::string ChooseReceiveTarget(ReceiverRun& run);
+std::string ChooseReceiveTarget(const ReceiverRun& run);
 
 // The local date as year-month-day, month and day in two digits.
 std::string DateName();

@@ -7,6 +7,7 @@
 #include "io_result_code.h"
 #include "message_box.h"
 #include "name_block.h"
+#include "number_text.h"
 #include "run_end.h"
 #include "short_text.h"
 #include "win32.h"

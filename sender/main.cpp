@@ -1,6 +1,7 @@
 // Zelpush: sends a text, a section backup or the four part files of a complete backup to the
 // device and tells how the transfer ended.
 #include "backup_image.h"
+#include "broken_transfer.h"
 #include "command_line.h"
 #include "file_choice.h"
 #include "file_image.h"
@@ -8,6 +9,7 @@
 #include "help.h"
 #include "message_box.h"
 #include "notice.h"
+#include "number_text.h"
 #include "own_calls.h"
 #include "port.h"
 #include "program_identity.h"
@@ -76,12 +78,15 @@ std::string BrokenSendExplanation(TransferMode mode, const LastDelivery& last,
                Ansi(". Zkontrolujte kabel a převodník a soubor pošlete znovu.");
     }
     // The parts go from the first, so the delivery that broke is the part's number.
-    return Ansi("Přenos se přerušil v části ") + std::to_string(last.deliveries) +
-           Ansi(" ze 4, z níž do ZELa přešlo ") + SizeText(taken) + " z " +
-           SizeText(last.dataLength) + Ansi("; celkem přešlo ") +
-           SizeText(last.earlierBytes + taken) + " z " + SizeText(total) +
+    BrokenPart broken;
+    broken.part = last.deliveries;
+    broken.partBytes = taken;
+    broken.partSize = last.dataLength;
+    broken.bytes = last.earlierBytes + taken;
+    broken.totalBytes = total;
+    return BrokenPartSentence(TransferDirection::ToDevice, broken) +
            Ansi(
-               ". ZEL právě obnovoval své paměti ze zálohy a obnova nedoběhla: zkontrolujte "
+               " ZEL právě obnovoval své paměti ze zálohy a obnova nedoběhla: zkontrolujte "
                "kabel a převodník a pošlete celou zálohu znovu; obnova je hotová, až přenos "
                "skončí hlášením o úspěchu.");
 }

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "message_box.h"
+#include "number_text.h"
 #include "plural.h"
 #include "short_text.h"
 

@@ -10,6 +10,7 @@
 #include "io_result_code.h"
 #include "message_box.h"
 #include "messages.h"
+#include "number_text.h"
 
 namespace {
 

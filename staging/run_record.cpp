@@ -4,6 +4,7 @@
 
 #include "current_folder.h"
 #include "message_box.h"
+#include "number_text.h"
 #include "own_calls.h"
 #include "record_fields.h"
 

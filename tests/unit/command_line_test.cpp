@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "command_line.h"
+#include "help.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ TEST(ParseCommandLine, SwitchesAndNames) {
         EXPECT_EQ(run.mode, c.mode) << shown;
         EXPECT_EQ(run.fileName, c.fileName) << shown;
     }
+}
+
+// The usage names the switches from the list the parsing reads, in its one column.
+TEST(SwitchUsageLine, NamesTheSwitchesOfTheMode) {
+    EXPECT_EQ(SwitchUsageLine(kSectionBackup, "oddíl"), "  /f, /F       oddíl\n");
+    EXPECT_EQ(SwitchUsageLine(kCompleteBackup, "vše"), "  /b, /B       vše\n");
+    EXPECT_EQ(SwitchesOf(kTextMode), "");
 }
 
 }  // namespace

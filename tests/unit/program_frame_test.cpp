@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "message_box.h"
+#include "number_text.h"
 #include "program_identity.h"
 #include "short_text.h"
 #include "transfer_mode.h"
@@ -20,6 +21,12 @@ TEST(NumberText, DecimalWithoutFill) {
     };
     for (auto [value, text] : cases) {
         EXPECT_EQ(NumberText(value), text);
+    }
+    // Months, days, minutes and seconds.
+    const std::pair<int32_t, const char*> twoDigits[] = {
+        {0, "00"}, {7, "07"}, {12, "12"}, {2026, "2026"}};
+    for (auto [value, text] : twoDigits) {
+        EXPECT_EQ(TwoDigits(value), text);
     }
 }
 
