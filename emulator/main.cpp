@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +73,13 @@ const char* const kUsage =
     std::exit(2);
 }
 
+// The report as one line of JSON. A text in it that is not UTF-8 (a name from the device comes
+// in its own code page) gets U+FFFD for each bad byte: dump() would throw, and end zelsim
+// without a report.
+std::string JsonLine(const nlohmann::ordered_json& summary) {
+    return summary.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 // The JSON line that ends every session, and a line for a person on standard error; the
 // timings of the exchanges to `timingsPath` when given.
 int ReportSession(const SessionReport& report, const PtyLine& line, bool verbose,
@@ -89,7 +97,7 @@ int ReportSession(const SessionReport& report, const PtyLine& line, bool verbose
         {"seeks", report.seeks},
         {"name", report.name ? nlohmann::ordered_json(*report.name) : nullptr},
         {"baud", line.baudRate}};
-    std::printf("%s\n", summary.dump().c_str());
+    std::printf("%s\n", JsonLine(summary).c_str());
     if (verbose) {
         std::fprintf(stderr, "zelsim: %s; %u file(s) whole, %u requests, %u repeats\n",
                      report.end.c_str(), report.files, report.requests, report.repeats);
@@ -104,7 +112,7 @@ int ReportReplay(const ReplayReport& report, bool verbose) {
         summary["first"] = {
             {"offset", report.firstOffset}, {"expected", report.expected}, {"got", report.got}};
     }
-    std::printf("%s\n", summary.dump().c_str());
+    std::printf("%s\n", JsonLine(summary).c_str());
     if (verbose) {
         std::fprintf(stderr, "zelsim: replay %s after %u events", report.end.c_str(),
                      report.events);
@@ -119,9 +127,8 @@ int ReportReplay(const ReplayReport& report, bool verbose) {
     return report.end == "done" ? 0 : 3;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line, the line, one session and its report: zelsim's whole run.
+int Run(int argc, char** argv) {
     SessionOptions options;
     std::string linkPath;
     std::string action;
@@ -181,9 +188,7 @@ int main(int argc, char** argv) {
             options.waitMs = std::atoi(value().c_str()) * 1000;
         } else if (arg == "--quiet") {
             options.verbose = false;
-        } else if (action.empty() && arg == "send") {
-            action = arg;
-        } else if (action.empty() && (arg == "take" || arg == "replay")) {
+        } else if (action.empty() && (arg == "send" || arg == "take" || arg == "replay")) {
             action = arg;
         } else if (!action.empty() && arg[0] != '-') {
             options.files.push_back(arg);
@@ -225,4 +230,18 @@ int main(int argc, char** argv) {
         exitCode = ReportSession(report, line, options.verbose, timingsPath);
     }
     return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing zelsim calls is meant to throw; should the C++ or the JSON library still do so
+    // (no memory left), the session ends as one that did not end as it should, with the reason
+    // on standard error, instead of an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "zelsim: %s\n", failure.what());
+    }
+    return 3;
 }

@@ -14,14 +14,31 @@ struct Event {
     std::vector<uint8_t> bytes;
 };
 
-std::vector<uint8_t> FromHex(const std::string& hex) {
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+// The bytes of a capture's "hex" field; false when it is not whole pairs of hex digits.
+bool FromHex(const std::string& hex, std::vector<uint8_t>& bytes) {
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    if (hex.size() % 2 != 0) {
+        return false;
     }
-    return bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = digit(hex[i]);
+        int low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return true;
 }
 
+// The capture's reads and writes in order; false for a file that is not a capture, down to
+// one field of the wrong kind (which the JSON library would otherwise throw for, ending
+// zelsim without its report).
 bool LoadEvents(const std::string& path, std::vector<Event>& events) {
     std::ifstream file(path);
     if (!file) {
@@ -29,12 +46,18 @@ bool LoadEvents(const std::string& path, std::vector<Event>& events) {
     }
     for (std::string text; std::getline(file, text);) {
         nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
-        if (entry.is_discarded() || !entry.contains("type")) {
+        if (entry.is_discarded() || !entry.is_object() || !entry.contains("type")) {
             return false;
         }
         if (entry["type"] == "in" || entry["type"] == "out") {
-            events.push_back({entry["type"] == "in", entry["t"].get<double>(),
-                              FromHex(entry["hex"].get<std::string>())});
+            Event event{entry["type"] == "in", 0, {}};
+            if (!entry.contains("t") || !entry["t"].is_number() || !entry.contains("hex") ||
+                !entry["hex"].is_string() ||
+                !FromHex(entry["hex"].get<std::string>(), event.bytes)) {
+                return false;
+            }
+            event.t = entry["t"].get<double>();
+            events.push_back(std::move(event));
         }
     }
     return true;

@@ -95,4 +95,28 @@ TEST_F(Capture, DevicePathWithQuotesAndANewlineStaysOneLineOfJson) {
     EXPECT_EQ(ReadFileBytes(dir / "again.txt"), "abc");
 }
 
+// A file that is not a capture, down to one field of the wrong kind, is said to be none: the
+// replay ends as failed with its JSON line, and no program is needed to see it.
+TEST_F(Capture, ReplayOfWhatIsNoCaptureEndsAsFailedWithItsReport) {
+    const std::string good = R"({"type":"in","t":1.5,"hex":"2e"})";
+    const std::string cases[] = {
+        "not json at all",
+        R"([1, 2])",
+        R"({"type":"in","hex":"2e"})",
+        R"({"type":"in","t":"soon","hex":"2e"})",
+        R"({"type":"out","t":1,"hex":46})",
+        R"({"type":"out","t":1,"hex":"zz"})",
+        R"({"type":"out","t":1,"hex":"2e2"})",
+    };
+    for (const std::string& bad : cases) {
+        SCOPED_TRACE(bad);
+        std::ofstream(dir / "capture.jsonl") << good << "\n" << bad << "\n";
+        Emulator replay = StartEmulator({"replay", "capture.jsonl"});
+        EmulatorReport report = FinishEmulator(replay);
+        EXPECT_EQ(report.exitCode, 3);
+        ASSERT_FALSE(report.summary.is_discarded());
+        EXPECT_EQ(report.summary["end"], "failed");
+    }
+}
+
 }  // namespace

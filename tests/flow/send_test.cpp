@@ -1,5 +1,9 @@
 // Zelpush's send protocol against the emulated device: blocks, end blocks and name blocks in
 // every mode, refusals, seeks, and the device falling silent.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include "push_fixture.h"
 
 namespace {
@@ -219,6 +223,73 @@ TEST_F(Send, TextTravelsUnderItsFileNameWithoutTxt) {
         EXPECT_EQ(pushed.exchanges[1], (Exchange{0, NameBlockBytes(c.field)}));
         EXPECT_EQ(pushed.device.summary["name"], c.name);
         EXPECT_EQ(BoxTexts(pushed.run).back(), kSent);
+    }
+}
+
+// The program's side of one end exchange, played straight on the line: the request read,
+// the end block with `field` in its name field written, the device's answer read. False when
+// any of it does not happen within five seconds.
+bool SendEndBlock(const std::string& line, const std::string& field) {
+    int fd = open(line.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    auto readByte = [fd]() {
+        pollfd ready{fd, POLLIN, 0};
+        unsigned char byte = 0;
+        return poll(&ready, 1, 5000) == 1 && read(fd, &byte, 1) == 1 ? int{byte} : -1;
+    };
+    bool done = false;
+    if (fd >= 0 && readByte() == '!') {
+        std::string exchange = std::string(1, '\0') + NameBlockBytes(field);
+        done =
+            write(fd, exchange.data(), exchange.size()) == static_cast<ssize_t>(exchange.size()) &&
+            readByte() == '.';
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return done;
+}
+
+// Characters in a UTF-8 text: the bytes that start one.
+size_t Utf8Length(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The device's name field is in its own code page, whose bytes above 127 are no UTF-8: zelsim
+// reports the name in UTF-8 in its JSON line whatever the bytes, every one of them standing
+// for one character, and the session still ends as done.
+TEST_F(Send, DeviceReportsAnyNameFieldInItsJsonLine) {
+    struct FieldCase {
+        std::string field;
+        std::string name;  // empty: only one character for each byte
+    };
+    std::vector<FieldCase> cases = {
+        // CP852 letters, and box lines that Windows-1250 has no letter for.
+        {"P\xFD\xA1li\xE7 \xC9\xCD", "Příliš ??"},
+    };
+    for (int first = 0x80; first < 0x100; first += 32) {
+        FieldCase every;  // every byte above 127, 32 to a field
+        for (int b = first; b < first + 32; ++b) {
+            every.field += static_cast<char>(b);
+        }
+        cases.push_back(every);
+    }
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.field));
+        Emulator sim = StartEmulator({"take", "got.txt"});
+        EXPECT_TRUE(SendEndBlock(sim.line, c.field));
+        EmulatorReport report = FinishEmulator(sim);
+        ASSERT_FALSE(report.summary.is_discarded());
+        EXPECT_EQ(report.exitCode, 0);
+        EXPECT_EQ(report.summary["end"], "done");
+        ASSERT_TRUE(report.summary["name"].is_string());
+        std::string name = report.summary["name"].get<std::string>();
+        if (c.name.empty()) {
+            EXPECT_EQ(Utf8Length(name), c.field.size()) << name;
+        } else {
+            EXPECT_EQ(name, c.name);
+        }
     }
 }
 
