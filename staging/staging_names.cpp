@@ -1,6 +1,6 @@
 #include "staging_names.h"
 
-#include "message_box.h"
+#include "number_text.h"
 #include "own_calls.h"
 #include "private_folder.h"
 #include "win32.h"
