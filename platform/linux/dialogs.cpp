@@ -193,7 +193,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
-    ExplainUnheardPort();
+    ExplainPortBeforeBox();
     if (std::string why = TakeNumberExplanation(); !why.empty()) {
         ExplainFailure(why);
     }

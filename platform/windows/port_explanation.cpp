@@ -1,5 +1,6 @@
 #include "port_explanation.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,12 @@
 namespace {
 
 std::wstring held;
+
+struct HeldRefusal {
+    PortAttempt attempt;
+    DWORD error;
+};
+std::optional<HeldRefusal> refusal;
 
 std::wstring Wide(const char* utf8) {
     return WideFromAnsi(AnsiFromUtf8(utf8));
@@ -30,6 +37,10 @@ std::wstring PresentPortsText() {
 
 }  // namespace
 
+bool PortIsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 std::wstring PortRefusal(const PortAttempt& attempt, DWORD error) {
     std::wstring set = BarePortName(WideFromAnsi(attempt.portName));
     std::wstring port = BarePortName(WideFromAnsi(attempt.tried));
@@ -38,7 +49,7 @@ std::wstring PortRefusal(const PortAttempt& attempt, DWORD error) {
         why = L"Port " + set + Wide(" v tomto počítači není, místo něj byl zvolen port ") + port +
               L". ";
     }
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    if (PortIsMissing(error)) {
         why += L"Port " + port + Wide(" v tomto počítači není. ");
     } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
         why += L"Port " + port +
@@ -63,6 +74,26 @@ std::wstring SubstitutePort(const std::string& portName, const std::string& open
     return L"Port " + BarePortName(WideFromAnsi(portName)) +
            Wide(" v tomto počítači není; použit port ") + BarePortName(WideFromAnsi(opened)) +
            Wide(", zvolený pro něj dříve.");
+}
+
+void HoldPortRefusal(const PortAttempt& attempt, DWORD error) {
+    refusal = HeldRefusal{attempt, error};
+}
+
+bool TakePortRefusal(PortAttempt& attempt, DWORD& error) {
+    std::optional<HeldRefusal> taken = std::exchange(refusal, std::nullopt);
+    if (!taken) {
+        return false;
+    }
+    attempt = taken->attempt;
+    error = taken->error;
+    return true;
+}
+
+void ExplainHeldPortRefusal() {
+    if (std::optional<HeldRefusal> taken = std::exchange(refusal, std::nullopt)) {
+        ExplainFailure(PortRefusal(taken->attempt, taken->error));
+    }
 }
 
 void ExplainFailure(const std::wstring& text) {

@@ -63,8 +63,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.size() == 2 && args[0] == "port") {
-        HANDLE port = CreateFileA(args[1].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+        // As the programs open a port: a person may choose another where it is not there.
+        auto open = [&] {
+            return CreateFileA(args[1].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        };
+        HANDLE port = open();
+        if (port == INVALID_HANDLE_VALUE && ChoosePresentPortInstead(args[1])) {
+            port = open();
+        }
         if (port == INVALID_HANDLE_VALUE) {
             std::printf("port refused %u\n", GetLastError());
         } else {
