@@ -39,8 +39,8 @@ DCB UnblockedLine(DCB dcb) {
 namespace {
 
 HANDLE OpenPortHandle(const std::string& portName) {
-    return CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                       0, nullptr);
+    return CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
 }
 
 }  // namespace
