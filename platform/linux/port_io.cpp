@@ -1,6 +1,8 @@
 // A serial port's COMMTIMEOUTS, and ReadFile and WriteFile on it within them, on poll. Nothing
 // here ever flushes or discards bytes: a pseudo-terminal would drop what the peer has not read
 // yet.
+#include "port_io.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 
 #include "clock.h"
 #include "errors.h"
-#include "handles.h"
 #include "interrupts.h"
 #include "port_explanation.h"
 

@@ -1,6 +1,8 @@
 // Opening a serial port: its name mapped to a device, opened for this run alone, and watched
 // for interrupting signals. Opening never asks a person: where the device is not there, the
 // program may ask afterwards (ChoosePresentPortInstead, port_choice.cpp) and open again.
+#include "port_opening.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>

@@ -1,0 +1,8 @@
+// ReadFile and WriteFile on a serial port, within its COMMTIMEOUTS.
+#pragma once
+
+#include "handles.h"
+#include "win32.h"
+
+BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read);
+BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& written);
