@@ -1,5 +1,7 @@
-#include "port_choice.h"
-
+// Asking a person which serial device a port name is: for the program, after the port would
+// not open because its device is not there, or after nothing came from it (the own calls
+// ChoosePresentPortInstead and ChooseAnotherPortAndTryAgain). Opening a port never asks. The
+// devices offered are port_finder.h's; the choice is kept in [Ports].
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -14,11 +16,6 @@
 #include "ui.h"
 
 namespace {
-
-// The key must read back as itself from a "key=value" line.
-bool UsableAsKey(const std::string& portName) {
-    return !portName.empty() && portName.find_first_of("=:;#[] \t") == std::string::npos;
-}
 
 void Say(const std::string& utf8) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, TerminalText(utf8).c_str());
@@ -81,10 +78,6 @@ std::optional<std::string> ChooseAnotherDevice(const std::string& portName,
 }
 
 }  // namespace
-
-bool CanAskForDevice(const std::string& portName) {
-    return CurrentUiMode().answerList != nullptr && UsableAsKey(portName);
-}
 
 // The refusal of the last opening is held until now: a device chosen in its place takes it
 // back, and without a choice it is told as it would have been. ZEL_<name> is the person's own

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "explanation.h"
-#include "port_choice.h"
 #include "port_finder.h"
 #include "profile.h"
 #include "udev_rule.h"
