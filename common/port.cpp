@@ -66,6 +66,7 @@ HANDLE OpenPort(const std::string& portName, PortProfile profile) {
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
+    // What each profile's time-outs mean for a read: docs/protocol.md, "The line".
     if (profile == PortProfile::Send) {
         timeouts.ReadIntervalTimeout = static_cast<DWORD>(ReadSetting("ReadIntervalTimeout", 100));
         timeouts.ReadTotalTimeoutMultiplier =

@@ -1,4 +1,5 @@
-// What a HANDLE of the layer stands for: an open file or an open serial port.
+// What a HANDLE of the layer stands for: an open file or an open serial port (what a port's
+// handle promises: docs/protocol.md, "The port handle").
 #pragma once
 
 #include <string>

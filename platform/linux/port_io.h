@@ -1,4 +1,5 @@
-// ReadFile and WriteFile on a serial port, within its COMMTIMEOUTS.
+// ReadFile and WriteFile on a serial port, within its COMMTIMEOUTS, as docs/protocol.md ("The
+// port handle") says once for both layers.
 #pragma once
 
 #include "handles.h"
