@@ -63,13 +63,14 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
         return open(name);
     }
     // A port chosen in this run stands in at once, as it did when it was chosen.
-    PortAttempt attempt{name, PortChosenInThisRun(name).value_or(PortDevicePath(name)), ""};
+    std::optional<std::string> chosenNow = PortChosenInThisRun(name);
+    PortAttempt attempt{name, chosenNow.value_or(PortDevicePath(name)), ""};
     HANDLE handle = open(attempt.tried);
     DWORD error = GetLastError();
     // A port chosen earlier stands in only while the port set is absent: USB adapters change
     // their numbers, and the one set may be back.
     bool remembered = false;
-    if (handle == INVALID_HANDLE_VALUE && PortIsMissing(error)) {
+    if (handle == INVALID_HANDLE_VALUE && PortIsMissing(error) && !chosenNow) {
         if (std::optional<std::string> choice = RememberedPort(name);
             choice && *choice != attempt.tried) {
             handle = open(*choice);
