@@ -36,9 +36,21 @@ DCB UnblockedLine(DCB dcb) {
     return dcb;
 }
 
+namespace {
+
+HANDLE OpenPortHandle(const std::string& portName) {
+    return CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+}
+
+}  // namespace
+
 HANDLE OpenPort(const std::string& portName, PortProfile profile) {
-    HANDLE port = CreateFileA(portName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE port = OpenPortHandle(portName);
+    // A port that is not there: a person may choose one that is, which then opens.
+    if (port == INVALID_HANDLE_VALUE && ChoosePresentPortInstead(portName)) {
+        port = OpenPortHandle(portName);
+    }
     if (port == INVALID_HANDLE_VALUE) {
         Fatal(JoinText({Ansi("CHYBA! Nelze otevřít sériový port "), portName, "!"}));
     }
@@ -54,6 +66,7 @@ HANDLE OpenPort(const std::string& portName, PortProfile profile) {
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
+    // What each profile's time-outs mean for a read: docs/protocol.md, "The line".
     if (profile == PortProfile::Send) {
         timeouts.ReadIntervalTimeout = static_cast<DWORD>(ReadSetting("ReadIntervalTimeout", 100));
         timeouts.ReadTotalTimeoutMultiplier =

@@ -1,4 +1,5 @@
-// The serial port to the device: its name, opening and set-up, closing.
+// The serial port to the device: its name, opening and set-up, closing. What the port handle
+// promises (its opening, read time-outs, writes): docs/protocol.md, "The port handle".
 #pragma once
 
 #include <string>

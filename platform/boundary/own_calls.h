@@ -29,6 +29,13 @@ std::string UserStateFolder();
 // is absent. `portName` before any port is opened.
 std::string OpenedPortName(const std::string& portName);
 
+// After CreateFileA refused the port `portName`: where its device is not there, a person can
+// be asked and others are there, offers them (the choice is kept for later runs). True when
+// one was chosen: the port name then opens it. Opening itself never asks; on Windows, where a
+// port is not there, the ports Windows lists are offered one by one. The explanation of the
+// refusal is given when nothing was chosen.
+bool ChoosePresentPortInstead(const std::string& portName);
+
 // After the box that ended a transfer in which nothing came from the port: where a person can
 // be asked and adapters other than the port's device are there, offers them (the choice is
 // kept for later runs) and asks whether to try again on the one chosen at once. True when the

@@ -1,5 +1,5 @@
 // The DCB of a serial port on termios2, which takes any rate (76800 included). Nothing here
-// ever flushes or discards bytes: a pseudo-terminal would drop what the peer has not read yet.
+// flushes or discards bytes (docs/protocol.md, "The port handle").
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 

@@ -1,13 +1,9 @@
 // MessageBoxA, the two file dialogs and ShellExecuteA, through the mode ZEL_UI chooses.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 
-#include "child_process.h"
 #include "explanation.h"
 #include "interrupts.h"
 #include "port_explanation.h"
@@ -17,49 +13,6 @@
 #include "ui.h"
 
 namespace {
-
-// Why desktop dialogs cannot be shown, or nothing when they can.
-std::string DesktopDialogsMissing() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
-        return "no display (DISPLAY or WAYLAND_DISPLAY)";
-    }
-    if (!FoundInPath("zenity")) {
-        return "zenity not found";
-    }
-    return "";
-}
-
-const UiMode& ChooseMode() {
-    const char* wanted = std::getenv("ZEL_UI");
-    std::string name = wanted != nullptr ? wanted : "";
-    if (name == "script") {
-        return ScriptMode();
-    }
-    if (name == "tty") {
-        return TtyMode();
-    }
-    if (name == "gui") {
-        std::string missing = DesktopDialogsMissing();
-        if (missing.empty()) {
-            return GuiMode();
-        }
-        const UiMode& fallback = FallbackMode();
-        std::fprintf(stderr, "ZEL_UI=gui: %s; %s\n", missing.c_str(),
-                     fallback.kind == UiKind::Tty ? "asking on the terminal instead"
-                                                  : "and no terminal to ask on either");
-        return fallback;
-    }
-    if (!name.empty()) {
-        std::fprintf(stderr, "ZEL_UI=%s is not a mode (gui, tty or script); choosing one\n",
-                     name.c_str());
-    }
-    if (DesktopDialogsAvailable()) {
-        return GuiMode();
-    }
-    return isatty(STDIN_FILENO) ? TtyMode() : ScriptMode();
-}
 
 bool Exists(const std::string& path, struct stat& info) {
     return stat(path.c_str(), &info) == 0;
@@ -152,48 +105,11 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
 
 }  // namespace
 
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-const UiMode& CurrentUiMode() {
-    static const UiMode& mode = ChooseMode();
-    return mode;
-}
-
-const UiMode& ScriptMode() {
-    static const UiMode mode{
-        UiKind::Script, ScriptAnswerBox, ScriptAnswerFile, [](const std::string&) { return true; },
-        false,          nullptr};
-    return mode;
-}
-
-const UiMode& FallbackMode() {
-    return TerminalReachable() ? TtyMode() : UnattendedMode();
-}
-
-bool DesktopDialogsAvailable() {
-    return DesktopDialogsMissing().empty();
-}
-
-bool TerminalReachable() {
-    if (isatty(STDIN_FILENO)) {
-        return true;
-    }
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    close(fd);
-    return true;
-}
-
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     BoxQuestion question{Utf8FromAnsi(caption != nullptr ? caption : ""),
                          Utf8FromAnsi(text != nullptr ? text : ""), type & ~MB_SETFOREGROUND};
     ClearStatusLine();
-    ExplainUnheardPort();
+    ExplainPortBeforeBox();
     if (std::string why = TakeNumberExplanation(); !why.empty()) {
         ExplainFailure(why);
     }

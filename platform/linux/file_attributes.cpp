@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "errors.h"
-#include "handles.h"
+#include "system_path.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "file_attributes.h"
 #include "handles.h"
 #include "replacing.h"
+#include "system_path.h"
 
 namespace {
 

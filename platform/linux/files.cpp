@@ -18,16 +18,13 @@
 #include "file_attributes.h"
 #include "handles.h"
 #include "interrupts.h"
+#include "port_io.h"
 #include "port_names.h"
+#include "port_opening.h"
 #include "replacing.h"
+#include "system_path.h"
 #include "text_boundary.h"
 #include "write_all.h"
-
-namespace {
-
-constexpr size_t kMaxPath = 255;
-
-}  // namespace
 
 bool CopyContent(int from, int to) {
     char chunk[65536];
@@ -210,15 +207,6 @@ std::string FollowedForCreation(const std::string& path) {
 }
 
 }  // namespace
-
-bool SystemPath(LPCSTR ansiPath, std::string& utf8Path) {
-    if (std::strlen(ansiPath) > kMaxPath) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return false;
-    }
-    utf8Path = SystemFromAnsi(ansiPath);
-    return true;
-}
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID, DWORD creation,
                    DWORD flagsAndAttributes, HANDLE templateFile) {

@@ -9,7 +9,7 @@
 
 #include "errors.h"
 #include "file_time.h"
-#include "handles.h"
+#include "system_path.h"
 #include "text_boundary.h"
 
 FILETIME FileTimeOf(long long nanosecondsSince1970) {

@@ -1,4 +1,5 @@
-// What a HANDLE of the layer stands for: an open file or an open serial port.
+// What a HANDLE of the layer stands for: an open file or an open serial port (what a port's
+// handle promises: docs/protocol.md, "The port handle").
 #pragma once
 
 #include <string>
@@ -20,14 +21,3 @@ inline HandleObject* ObjectOf(HANDLE handle) {
                ? nullptr
                : static_cast<HandleObject*>(handle);
 }
-
-// A path as the file system wants it: UTF-8. Sets ERROR_FILENAME_EXCED_RANGE and gives false
-// for a path of more than 255 bytes, which no Windows-1250 text of the programs can hold.
-bool SystemPath(LPCSTR ansiPath, std::string& utf8Path);
-
-// Serial ports: the opening (port_opening.cpp), reads and writes (port_io.cpp).
-HANDLE OpenPortDevice(LPCSTR portName);
-BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read);
-BOOL WritePort(HandleObject& port, const BYTE* buffer, DWORD toWrite, DWORD& written);
-// The line's error counts as they stand now, where ClearCommError counts from (line_counts.cpp).
-void RememberLineCounts(HandleObject& port);

@@ -9,6 +9,8 @@
 
 #include "win32.h"
 
+struct HandleObject;
+
 struct LineCounts {
     uint32_t frame = 0;
     uint32_t overrun = 0;     // the UART's own buffer
@@ -44,3 +46,6 @@ void RaiseFaultCounts(const std::vector<LineFault>& faults, uint64_t position, u
 // from the port of `bytes` bytes.
 const LineCounts& FaultLineCounts();
 void CountLineFaultRead(DWORD bytes);
+
+// The line's error counts as they stand now, where ClearCommError counts from.
+void RememberLineCounts(HandleObject& port);

@@ -10,10 +10,11 @@
 #include "write_all.h"
 
 void ShowNotice(const std::string& caption, const std::string& text) {
-    const UiMode& mode = CurrentUiMode();
-    if (mode.kind == UiKind::Gui) {
-        mode.answerBox({Utf8FromAnsi(caption), Utf8FromAnsi(text), MB_ICONASTERISK | MB_OK});
-    } else if (mode.kind == UiKind::Tty) {
+    UiKind kind = CurrentUiKind();
+    if (kind == UiKind::Gui) {
+        CurrentUiMode().answerBox(
+            {Utf8FromAnsi(caption), Utf8FromAnsi(text), MB_ICONASTERISK | MB_OK});
+    } else if (kind == UiKind::Tty) {
         std::string line = TerminalText(VisibleText(Utf8FromAnsi(text), false)) + "\n";
         WriteAll(STDERR_FILENO, line.data(), line.size());
     }
@@ -24,7 +25,7 @@ void ExplainBelowNextBox(const std::string& text) {
 }
 
 void NoteBelowNextBox(const std::string& text) {
-    UiKind kind = CurrentUiMode().kind;
+    UiKind kind = CurrentUiKind();
     if (kind == UiKind::Gui || kind == UiKind::Tty) {
         ExplainFailure(Utf8FromAnsi(text));
     }

@@ -9,10 +9,8 @@
 #include <utility>
 
 #include "explanation.h"
-#include "own_calls.h"
 #include "port_finder.h"
 #include "profile.h"
-#include "text_boundary.h"
 #include "udev_rule.h"
 
 namespace {
@@ -28,6 +26,7 @@ struct OpenedPort {
 };
 
 OpenedPort opened;
+std::optional<RefusedPort> refused;
 
 std::string MappingSource(const std::string& portName, PortMapping mapping) {
     switch (mapping) {
@@ -109,6 +108,17 @@ bool DeviceIsMissing(int err) {
 }
 
 void ExplainRefusedPort(const std::string& portName, const PortDevice& device, int err) {
+    refused = RefusedPort{portName, device, err};
+}
+
+std::optional<RefusedPort> TakeRefusedPort() {
+    return std::exchange(refused, std::nullopt);
+}
+
+void TellRefusedPort(const RefusedPort& refusal) {
+    const std::string& portName = refusal.portName;
+    const PortDevice& device = refusal.device;
+    int err = refusal.err;
     if (device.path.empty()) {
         ExplainFailure("Port " + portName + " nemá přiřazené zařízení. " +
                        WhatIsThere(portName, device));
@@ -159,8 +169,8 @@ std::string WhatToCheck() {
            speed + "řádek Bios= v oddílu [ZEL] souboru " + SettingsPath() + ").";
 }
 
-}  // namespace
-
+// When the port was read and nothing ever came: which port and device were listened to
+// (once), and what then.
 void ExplainUnheardPort() {
     if (!opened.read || opened.heard || opened.told) {
         return;
@@ -183,19 +193,18 @@ void ExplainUnheardPort() {
                         : HowToChoose(opened.name, opened.device.mapping, adapters.front().path)));
 }
 
-bool ChooseAnotherPortAndTryAgain() {
+}  // namespace
+
+std::optional<SilentPort> TakeSilentPortOffer() {
     if (!std::exchange(opened.offer, false)) {
-        return false;
+        return std::nullopt;
     }
-    std::optional<std::string> chosen = ChooseAnotherDevice(opened.name, opened.device.path);
-    if (!chosen) {
-        return false;
+    return SilentPort{opened.name, opened.device.path};
+}
+
+void ExplainPortBeforeBox() {
+    if (std::optional<RefusedPort> refusal = TakeRefusedPort()) {
+        TellRefusedPort(*refusal);
     }
-    std::string question = "Zkusit přenos hned znovu přes port " + opened.name + " (zařízení " +
-                           *chosen +
-                           ")?\n\nAno: nový pokus, nejprve znovu spusťte přenos v ZELu.\nNe: "
-                           "skončit; volba platí od příštího spuštění.";
-    return MessageBoxA(nullptr, AnsiFromUtf8(question).c_str(),
-                       AnsiFromUtf8("Sériový port " + opened.name).c_str(),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+    ExplainUnheardPort();
 }

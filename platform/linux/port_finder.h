@@ -1,9 +1,7 @@
-// Finding the port: when the device a port name maps to is not there, or nothing came from it,
-// and a person can be asked, the serial devices that are there are offered, and the choice is
-// kept in [Ports].
+// Finding the serial devices that are there, to offer when the one a port name maps to is not
+// there or nothing came from it (the asking is port_choice.h's).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,18 +19,3 @@ std::string CanonicalPath(const std::string& path);
 
 // The adapters present other than `used`, each once: a stable link stands for its device.
 std::vector<SerialDevice> AdaptersBesides(const std::string& used);
-
-// Whether a person can be asked which device `portName` is (gui or tty; never in script mode).
-bool CanAskForDevice(const std::string& portName);
-
-// Asks the person which device `portName` is, its own device `missing` (empty: none mapped)
-// being absent; `fromSettings` when [Ports] named it. Each adapter is offered once. The choice
-// is written as "<portName>=<device>" into [Ports] of the settings file, and holds for this
-// run even where it cannot be written. The chosen device, or nothing when nobody chose one.
-std::optional<std::string> ChooseSerialDevice(const std::string& portName,
-                                              const std::string& missing, bool fromSettings);
-
-// Asks the person (as above) which device `portName` is, now that nothing came from its device
-// `used`; only the adapters besides it are offered. The chosen device, or nothing.
-std::optional<std::string> ChooseAnotherDevice(const std::string& portName,
-                                               const std::string& used);

@@ -1,6 +1,7 @@
-// A serial port's COMMTIMEOUTS, and ReadFile and WriteFile on it within them, on poll. Nothing
-// here ever flushes or discards bytes: a pseudo-terminal would drop what the peer has not read
-// yet.
+// A serial port's COMMTIMEOUTS, and ReadFile and WriteFile on it within them, on poll; the
+// contract they keep is docs/protocol.md's "The port handle" (nothing is flushed or discarded).
+#include "port_io.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 
 #include "clock.h"
 #include "errors.h"
-#include "handles.h"
 #include "interrupts.h"
 #include "port_explanation.h"
 
@@ -76,12 +76,8 @@ BOOL SetCommTimeouts(HANDLE handle, COMMTIMEOUTS* timeouts) {
     return TRUE;
 }
 
-// ReadFile on a port, as Win32 documents COMMTIMEOUTS:
-// - interval MAXDWORD, multiplier and constant 0: what is waiting, at once;
-// - interval and multiplier MAXDWORD, constant between: what is waiting, else the first
-//   bytes to arrive within the constant;
-// - otherwise until all bytes are in, the total (multiplier x count + constant) runs out, or
-//   the interval passes between two bytes; 0 switches a limit off.
+// ReadFile on a port, as Win32 documents COMMTIMEOUTS (the three cases: docs/protocol.md, "The
+// port handle").
 BOOL ReadPort(HandleObject& port, BYTE* buffer, DWORD toRead, DWORD& read) {
     read = 0;
     if (toRead == 0) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "profile.h"
+#include "ui.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ unsigned long PortNumber(const std::string& name) {
         return 0;
     }
     return std::strtoul(name.c_str() + 3, nullptr, 10);
+}
+
+// The key must read back as itself from a "key=value" line.
+bool UsableAsKey(const std::string& portName) {
+    return !portName.empty() && portName.find_first_of("=:;#[] \t") == std::string::npos;
 }
 
 std::map<std::string, std::string>& ChosenInThisRun() {
@@ -49,4 +55,8 @@ PortDevice DeviceOfPort(const std::string& portName) {
         return {"/dev/ttyS" + std::to_string(number - 1), PortMapping::Default};
     }
     return {"", PortMapping::None};
+}
+
+bool CanAskForDevice(const std::string& portName) {
+    return CurrentUiMode().answerList != nullptr && UsableAsKey(portName);
 }

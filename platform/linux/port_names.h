@@ -17,6 +17,10 @@ struct PortDevice {
 // such as COM12) rather than a file's.
 bool IsPortName(LPCSTR name);
 
+// Whether a person can be asked which device `portName` is (gui or tty; never in script mode)
+// and the choice kept under its name in [Ports].
+bool CanAskForDevice(const std::string& portName);
+
 // A device a person chose for `portName` in this run: it holds even where the settings file
 // could not take it.
 void UseDeviceInThisRun(const std::string& portName, const std::string& device);

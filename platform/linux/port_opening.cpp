@@ -1,5 +1,8 @@
-// Opening a serial port: its name mapped to a device (a person may choose another where it is
-// not there), opened for this run alone, and watched for interrupting signals.
+// Opening a serial port: its name mapped to a device, opened for this run alone, and watched
+// for interrupting signals. Opening never asks a person: where the device is not there, the
+// program may ask afterwards (ChoosePresentPortInstead, port_choice.cpp) and open again.
+#include "port_opening.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -14,7 +17,6 @@
 #include "interrupts.h"
 #include "own_calls.h"
 #include "port_explanation.h"
-#include "port_finder.h"
 #include "port_names.h"
 #include "text_boundary.h"
 
@@ -35,16 +37,6 @@ HANDLE OpenPortDevice(LPCSTR portName) {
     PortDevice device = DeviceOfPort(name);
     int fd = OpenDevice(device.path);
     int err = errno;
-    // A device that is not there: a person may pick one that is (ZEL_<name> is theirs to mend).
-    if (fd < 0 && DeviceIsMissing(err) && device.mapping != PortMapping::Environment) {
-        std::optional<std::string> chosen =
-            ChooseSerialDevice(name, device.path, device.mapping == PortMapping::Settings);
-        if (chosen) {
-            device = {*chosen, PortMapping::Settings};
-            fd = OpenDevice(device.path);
-            err = errno;
-        }
-    }
     if (device.path.empty()) {
         ExplainRefusedPort(name, device, ENOENT);
         SetLastError(ERROR_FILE_NOT_FOUND);

@@ -1,12 +1,10 @@
-// The process: its arguments in Windows-1250, its number, its own texts on standard output,
-// its end.
+// The process: its arguments in Windows-1250, its number, its end.
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "own_calls.h"
 #include "status_line.h"
-#include "terminal.h"
 #include "text_boundary.h"
 #include "user_folders.h"
 #include "win32.h"
@@ -21,10 +19,6 @@ std::vector<std::string> ReadProgramArguments(int argc, char** argv) {
 
 DWORD GetCurrentProcessId() {
     return static_cast<DWORD>(getpid());
-}
-
-void WriteStandardOutput(const std::string& ansi) {
-    std::fputs(TerminalText(Utf8FromAnsi(ansi)).c_str(), stdout);
 }
 
 void ExitProcess(UINT exitCode) {

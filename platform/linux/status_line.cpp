@@ -28,7 +28,7 @@ Display display = Display::None;  // chosen when the first transfer starts
 
 Display ChosenDisplay() {
     static const Display chosen = [] {
-        UiKind kind = CurrentUiMode().kind;
+        UiKind kind = CurrentUiKind();
         if (kind == UiKind::Gui) {
             return Display::Window;
         }

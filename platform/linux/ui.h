@@ -39,13 +39,18 @@ const UiMode& ScriptMode();
 // No desktop and no terminal: boxes go to standard error, a question ends the run.
 const UiMode& UnattendedMode();
 
-// The mode ZEL_UI chooses, decided once per run.
+// The kind of mode ZEL_UI chooses, decided once per run (ui_kind.cpp), and that mode
+// (ui_mode.cpp).
+UiKind CurrentUiKind();
 const UiMode& CurrentUiMode();
 // Where the desktop dialogs go when they cannot be shown: the terminal, else nobody.
 const UiMode& FallbackMode();
 
 // The folder a path is in: "." for a bare name.
-std::string ParentOf(const std::string& path);
+inline std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 // Whether a display is named and zenity can be found.
 bool DesktopDialogsAvailable();

@@ -14,7 +14,6 @@
 
 #include "buffer_out.h"
 #include "errors.h"
-#include "handles.h"
 #include "own_calls.h"
 #include "terminal.h"
 #include "text_boundary.h"

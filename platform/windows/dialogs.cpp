@@ -87,6 +87,7 @@ int ZelMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     // An explanation held for this box goes below its text, set apart; the transcript keeps
     // the box's own text.
     std::wstring shown = WideFromAnsi(TextWithNote(text != nullptr ? text : ""));
+    ExplainHeldPortRefusal();
     if (std::wstring why = TakeExplanation(); !why.empty()) {
         shown += L"\n\n" + why;
     }

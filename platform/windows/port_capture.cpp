@@ -3,7 +3,8 @@
 // once its speed is set.
 // The wrappers call the real functions and record only what concerns the open port;
 // CreateFileA opens any path through its W form, and a port as the setting names it, or
-// while that one is absent as the person chose it (port_choice.h).
+// while that one is absent as the person chose it (port_choice.h). It never asks: the
+// program does afterwards (ChoosePresentPortInstead).
 #include <cctype>
 #include <optional>
 #include <string>
@@ -41,10 +42,6 @@ bool IsPortName(LPCSTR name) {
            std::toupper(static_cast<unsigned char>(text[2])) == 'M';
 }
 
-bool IsMissing(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 bool IsCapturedPort(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle == capturedPort;
 }
@@ -70,18 +67,20 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
         }
         return file;
     }
-    PortAttempt attempt{name, PortDevicePath(name), ""};
+    // A port chosen in this run stands in at once, as it did when it was chosen.
+    std::optional<std::string> chosenNow = PortChosenInThisRun(name);
+    PortAttempt attempt{name, chosenNow.value_or(PortDevicePath(name)), ""};
     HANDLE handle = open(attempt.tried);
     DWORD error = GetLastError();
     // A port chosen earlier stands in only while the port set is absent: USB adapters change
     // their numbers, and the one set may be back.
     bool remembered = false;
-    if (handle == INVALID_HANDLE_VALUE && IsMissing(error)) {
+    if (handle == INVALID_HANDLE_VALUE && PortIsMissing(error) && !chosenNow) {
         if (std::optional<std::string> choice = RememberedPort(name);
             choice && *choice != attempt.tried) {
             handle = open(*choice);
             DWORD choiceError = GetLastError();
-            if (handle != INVALID_HANDLE_VALUE || !IsMissing(choiceError)) {
+            if (handle != INVALID_HANDLE_VALUE || !PortIsMissing(choiceError)) {
                 attempt.tried = *choice;
                 error = choiceError;
                 remembered = true;
@@ -90,16 +89,8 @@ HANDLE ZelCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
             }
         }
     }
-    if (handle == INVALID_HANDLE_VALUE && IsMissing(error)) {
-        if (std::optional<std::string> chosen = ChoosePresentPort(name)) {
-            attempt.tried = *chosen;
-            attempt.lostChoice.clear();
-            handle = open(attempt.tried);
-            error = GetLastError();
-        }
-    }
     if (handle == INVALID_HANDLE_VALUE) {
-        ExplainFailure(PortRefusal(attempt, error));
+        HoldPortRefusal(attempt, error);
         SetLastError(error);
         return handle;
     }

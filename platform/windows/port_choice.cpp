@@ -1,8 +1,10 @@
 #include "port_choice.h"
 
 #include <cwctype>
+#include <map>
 
 #include "own_calls.h"
+#include "port_explanation.h"
 #include "scripted.h"
 #include "serial_devices.h"
 #include "text_boundary.h"
@@ -12,6 +14,11 @@
 namespace {
 
 const wchar_t kChoices[] = L"Software\\ZEL\\Ports";
+
+std::map<std::string, std::string>& ChosenInThisRun() {
+    static std::map<std::string, std::string> chosen;
+    return chosen;
+}
 
 // Only COM followed by digits: the data is opened as a device path, and a remembered value
 // must not lead anywhere else (a disk, a pipe).
@@ -41,26 +48,9 @@ void Remember(const std::wstring& name, const std::wstring& port) {
     }
 }
 
-}  // namespace
-
-std::string PortDevicePath(const std::string& portName) {
-    std::wstring name = BarePortName(WideFromAnsi(portName));
-    return IsComPort(name) ? DevicePath(name) : portName;
-}
-
-std::optional<std::string> RememberedPort(const std::string& portName) {
-    wchar_t data[64] = {};
-    DWORD size = sizeof data - sizeof(wchar_t);
-    DWORD type = 0;
-    std::wstring name = WideFromAnsi(portName);
-    if (RegGetValueW(HKEY_CURRENT_USER, kChoices, name.c_str(), RRF_RT_REG_SZ, &type, data,
-                     &size) == ERROR_SUCCESS &&
-        IsComPort(BarePortName(data))) {
-        return DevicePath(BarePortName(data));
-    }
-    return std::nullopt;
-}
-
+// When a person is there (the run is not scripted): offers the serial ports present one by
+// one, with the names Device Manager shows; the one taken is remembered and given as \\.\COMn.
+// Nothing when no port was taken.
 std::optional<std::string> ChoosePresentPort(const std::string& portName) {
     if (ScriptedRun()) {
         return std::nullopt;
@@ -88,7 +78,53 @@ std::optional<std::string> ChoosePresentPort(const std::string& portName) {
     return std::nullopt;
 }
 
-// A silent port is only explained here: the ports offered at opening are all Windows lists.
+}  // namespace
+
+std::string PortDevicePath(const std::string& portName) {
+    std::wstring name = BarePortName(WideFromAnsi(portName));
+    return IsComPort(name) ? DevicePath(name) : portName;
+}
+
+std::optional<std::string> RememberedPort(const std::string& portName) {
+    wchar_t data[64] = {};
+    DWORD size = sizeof data - sizeof(wchar_t);
+    DWORD type = 0;
+    std::wstring name = WideFromAnsi(portName);
+    if (RegGetValueW(HKEY_CURRENT_USER, kChoices, name.c_str(), RRF_RT_REG_SZ, &type, data,
+                     &size) == ERROR_SUCCESS &&
+        IsComPort(BarePortName(data))) {
+        return DevicePath(BarePortName(data));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PortChosenInThisRun(const std::string& portName) {
+    auto chosen = ChosenInThisRun().find(portName);
+    return chosen != ChosenInThisRun().end() ? std::optional<std::string>(chosen->second)
+                                             : std::nullopt;
+}
+
+// The refusal of the last opening is held until now: a port chosen in its place takes it
+// back, and without a choice it is told as it would have been.
+bool ChoosePresentPortInstead(const std::string& portName) {
+    PortAttempt attempt;
+    DWORD error = ERROR_SUCCESS;
+    if (!TakePortRefusal(attempt, error)) {
+        return false;
+    }
+    if (attempt.portName == portName && PortIsMissing(error)) {
+        if (std::optional<std::string> chosen = ChoosePresentPort(portName)) {
+            ChosenInThisRun()[portName] = *chosen;
+            return true;
+        }
+    }
+    ExplainFailure(PortRefusal(attempt, error));
+    SetLastError(error);
+    return false;
+}
+
+// A silent port is only explained here: the ports offered where one is not there are all
+// Windows lists.
 bool ChooseAnotherPortAndTryAgain() {
     return false;
 }

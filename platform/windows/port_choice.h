@@ -15,7 +15,6 @@ std::string PortDevicePath(const std::string& portName);
 // or what is remembered is no COM port.
 std::optional<std::string> RememberedPort(const std::string& portName);
 
-// When `portName` is not there and a person is (the run is not scripted): offers the serial
-// ports present one by one, with the names Device Manager shows; the one taken is remembered
-// and given as \\.\COMn. Nothing when no port was taken.
-std::optional<std::string> ChoosePresentPort(const std::string& portName);
+// The port a person chose for `portName` in this run (ChoosePresentPortInstead), as \\.\COMn:
+// it stands in at once, even where the registry could not keep it. Nothing when none was.
+std::optional<std::string> PortChosenInThisRun(const std::string& portName);

@@ -1,7 +1,10 @@
 #include "port_explanation.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "explanation.h"
 #include "serial_devices.h"
 #include "wide_text.h"
 
@@ -9,6 +12,13 @@ namespace {
 
 std::wstring NotHere(const std::wstring& port) {
     return L"Port " + port + WideFromUtf8(" v tomto počítači není");
+}
+
+struct HeldRefusal {
+    PortAttempt attempt;
+    DWORD error;
+};
+std::optional<HeldRefusal> refusal;
 }
 
 // The ports there are, as Device Manager names them, for any port that would not open.
@@ -26,6 +36,10 @@ std::wstring PresentPortsText() {
 
 }  // namespace
 
+bool PortIsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 std::wstring PortRefusal(const PortAttempt& attempt, DWORD error) {
     std::wstring set = BarePortName(WideFromAnsi(attempt.portName));
     std::wstring port = BarePortName(WideFromAnsi(attempt.tried));
@@ -33,7 +47,7 @@ std::wstring PortRefusal(const PortAttempt& attempt, DWORD error) {
     if (port != set) {
         why = SubstitutePort(attempt.portName, attempt.tried, Substitute::kRefused);
     }
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    if (PortIsMissing(error)) {
         why += NotHere(port) + L". ";
     } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
         why += L"Port " + port +
@@ -63,4 +77,24 @@ std::wstring SubstitutePort(const std::string& portName, const std::string& subs
                ? missing + WideFromUtf8("; použit port ") + port +
                      WideFromUtf8(", zvolený pro něj dříve.")
                : missing + WideFromUtf8(", místo něj byl zvolen port ") + port + L". ";
+}
+
+void HoldPortRefusal(const PortAttempt& attempt, DWORD error) {
+    refusal = HeldRefusal{attempt, error};
+}
+
+bool TakePortRefusal(PortAttempt& attempt, DWORD& error) {
+    std::optional<HeldRefusal> taken = std::exchange(refusal, std::nullopt);
+    if (!taken) {
+        return false;
+    }
+    attempt = taken->attempt;
+    error = taken->error;
+    return true;
+}
+
+void ExplainHeldPortRefusal() {
+    if (std::optional<HeldRefusal> taken = std::exchange(refusal, std::nullopt)) {
+        ExplainFailure(PortRefusal(taken->attempt, taken->error));
+    }
 }

@@ -14,6 +14,9 @@ struct PortAttempt {
     std::string lostChoice;  // a port chosen for it earlier that is not there either, or ""
 };
 
+// Whether a failed opening's Windows error means that no such port is there.
+bool PortIsMissing(DWORD error);
+
 // The explanation of an opening that failed with the Windows error `error`: the port set,
 // the one tried in its place, and the ports there are.
 std::wstring PortRefusal(const PortAttempt& attempt, DWORD error);
@@ -26,3 +29,11 @@ enum class Substitute {
 // That `substitute` stands in for `portName`, which is not there, and what became of it.
 std::wstring SubstitutePort(const std::string& portName, const std::string& substitute,
                             Substitute outcome);
+// Holds the refusal of the opening `attempt` (its Windows error `error`) without telling it: a
+// port a person chooses in its place takes it back (ChoosePresentPortInstead), else the next
+// box tells it.
+void HoldPortRefusal(const PortAttempt& attempt, DWORD error);
+// The refusal held: its attempt and error, which are no longer held after; false when none is.
+bool TakePortRefusal(PortAttempt& attempt, DWORD& error);
+// Tells a refusal still held, before a box.
+void ExplainHeldPortRefusal();

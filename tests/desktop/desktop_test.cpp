@@ -679,6 +679,14 @@ TEST_F(FakeZenity, PortChoiceIsAListAndTheChoiceIsWritten) {
     run = Probe({"port", "COM1"});
     EXPECT_EQ(run.output, "port refused 2\n");
     EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + gone + "\n");
+
+    // Opening alone never asks: it refuses, and the settings stay.
+    answers_ = {{0, 0}};
+    outputs_ = {{0, "1\n"}};
+    run = Probe({"open-port", "COM1"});
+    EXPECT_EQ(run.output, "port refused 2\n");
+    EXPECT_EQ(Calls(), 0);
+    EXPECT_EQ(ReadFileBytes(ini), "; mine\n[Ports]\nCOM1=" + gone + "\n");
     close(master);
 }
 

@@ -719,6 +719,9 @@ TEST_F(PortFinder, MissingDeviceOffersThoseThereAndKeepsTheChoice) {
     EXPECT_NE(session.output.find("zelpull: COM1=" + byId + " zapsáno do [Ports] v " +
                                   (dir / "win.ini").string()),
               std::string::npos);
+    // The chosen device opened: the missing one is not explained, on the terminal or below a box.
+    EXPECT_EQ(session.output.find(", to ale v počítači není."), std::string::npos)
+        << session.output;
 }
 
 TEST_F(PortFinder, CancelGivesThePortsMessageAndChangesNothing) {

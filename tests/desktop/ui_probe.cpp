@@ -21,7 +21,7 @@ int Usage() {
     std::fputs(
         "usage: zel_ui_probe box STYLE CAPTION TEXT\n"
         "       zel_ui_probe open|save TITLE DIR FILE DEFEXT FLAGS [DESCRIPTION PATTERN]...\n"
-        "       zel_ui_probe port NAME\n",
+        "       zel_ui_probe port|open-port NAME\n",
         stderr);
     return 2;
 }
@@ -62,9 +62,18 @@ int main(int argc, char** argv) {
         std::printf("answer %d\n", answer);
         return 0;
     }
-    if (args.size() == 2 && args[0] == "port") {
-        HANDLE port = CreateFileA(args[1].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+    if (args.size() == 2 && (args[0] == "port" || args[0] == "open-port")) {
+        // "port" as the programs open a port: a person may choose another where it is not
+        // there; "open-port" the opening alone.
+        auto open = [&] {
+            return CreateFileA(args[1].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        };
+        HANDLE port = open();
+        if (port == INVALID_HANDLE_VALUE && args[0] == "port" &&
+            ChoosePresentPortInstead(args[1])) {
+            port = open();
+        }
         if (port == INVALID_HANDLE_VALUE) {
             std::printf("port refused %u\n", GetLastError());
         } else {
