@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "explanation.h"
+#include "file_answer.h"
 #include "interrupts.h"
 #include "port_explanation.h"
 #include "status_line.h"

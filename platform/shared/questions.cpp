@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "text_boundary.h"
-#include "transcript.h"
 
 std::string TextWithExplanation(const BoxQuestion& box) {
     return box.explanation.empty() ? box.text
@@ -102,22 +101,4 @@ FileQuestion FileQuestionOf(const OPENFILENAMEA& dialog, bool save) {
     }
     question.flags = dialog.Flags;
     return question;
-}
-
-BOOL HandBackFile(OPENFILENAMEA* dialog, const FileQuestion& question,
-                  std::optional<std::string> chosen) {
-    std::string path;
-    if (chosen) {
-        path = AnsiFromSystem(*chosen);
-        if (dialog->lpstrFile == nullptr || path.size() + 1 > dialog->nMaxFile) {
-            chosen.reset();
-        }
-    }
-    RecordFileDialog(question,
-                     chosen ? std::optional<std::string>(Utf8FromAnsi(path)) : std::nullopt);
-    if (!chosen) {
-        return FALSE;
-    }
-    std::memcpy(dialog->lpstrFile, path.c_str(), path.size() + 1);
-    return TRUE;
 }

@@ -44,10 +44,6 @@ std::string ResolveChosenPath(const std::string& chosen, const FileQuestion& que
 
 // The dialog's record as a question, its texts in UTF-8.
 FileQuestion FileQuestionOf(const OPENFILENAMEA& dialog, bool save);
-// Hands the chosen path (UTF-8) back in the caller's buffer as the real dialog does, and
-// records the dialog in the transcript. A path that does not fit the buffer is no answer.
-BOOL HandBackFile(OPENFILENAMEA* dialog, const FileQuestion& question,
-                  std::optional<std::string> chosen);
 
 // Script mode: the answers from the file named by ZEL_ANSWERS, one per line, in order. With
 // none left, or one that does not fit, the run ends with exit code 125 at once.

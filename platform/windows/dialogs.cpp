@@ -7,6 +7,7 @@
 #include "adapter_latency.h"
 #include "czech_buttons.h"
 #include "explanation.h"
+#include "file_answer.h"
 #include "questions.h"
 #include "scripted.h"
 #include "status_line.h"
