@@ -8,6 +8,7 @@
 #include "czech_buttons.h"
 #include "explanation.h"
 #include "file_answer.h"
+#include "port_explanation.h"
 #include "questions.h"
 #include "scripted.h"
 #include "status_line.h"

@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <map>
 
+#include "explanation.h"
 #include "own_calls.h"
 #include "port_explanation.h"
 #include "scripted.h"

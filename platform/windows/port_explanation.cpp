@@ -19,7 +19,6 @@ struct HeldRefusal {
     DWORD error;
 };
 std::optional<HeldRefusal> refusal;
-}
 
 // The ports there are, as Device Manager names them, for any port that would not open.
 std::wstring PresentPortsText() {
